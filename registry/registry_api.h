@@ -1,0 +1,50 @@
+#pragma once
+// The narrow interface through which the settings reach the registry: the six calls they need,
+// with the platform's status codes. One implementation calls the Windows registry; an in-memory
+// one stands in for it on a Linux host and in tests, and can refuse to delete a chosen key.
+
+#include <cstdint>
+
+#include "platform/wide_text.h"
+
+namespace registry {
+
+using RegistryKey = void*;  // an open or predefined key (HKEY)
+using Status = int32_t;     // a Windows error code; kSuccess when the call worked
+
+inline constexpr Status kSuccess = 0;         // ERROR_SUCCESS
+inline constexpr Status kFileNotFound = 2;    // ERROR_FILE_NOT_FOUND
+inline constexpr Status kAccessDenied = 5;    // ERROR_ACCESS_DENIED
+inline constexpr Status kMoreData = 234;      // ERROR_MORE_DATA
+inline constexpr Status kNoMoreItems = 259;   // ERROR_NO_MORE_ITEMS
+
+inline constexpr uint32_t kKeySetValue = 0x0002;          // KEY_SET_VALUE
+inline constexpr uint32_t kKeyEnumerateSubKeys = 0x0008;  // KEY_ENUMERATE_SUB_KEYS
+inline constexpr uint32_t kRegSz = 1;                     // REG_SZ
+
+// HKEY_LOCAL_MACHINE, the predefined handle value.
+inline RegistryKey LocalMachine() { return reinterpret_cast<RegistryKey>(uintptr_t{0x80000002u}); }
+
+class RegistryApi {
+ public:
+  virtual ~RegistryApi() = default;
+  virtual Status OpenKey(RegistryKey root, const WideChar* path, uint32_t access,
+                         RegistryKey* key) = 0;
+  // Creates the key and every missing key above it (non-volatile), or opens it if present.
+  virtual Status CreateKey(RegistryKey root, const WideChar* path, uint32_t access,
+                           RegistryKey* key) = 0;
+  // name null stands for the key's unnamed value; size is in bytes.
+  virtual Status SetValue(RegistryKey key, const WideChar* name, uint32_t type, const void* data,
+                          uint32_t size) = 0;
+  // The name of subkey number index; *capacity is the buffer's size in units on entry and the
+  // name's length without terminator on success.
+  virtual Status EnumKey(RegistryKey key, uint32_t index, WideChar* name, uint32_t* capacity) = 0;
+  // Deletes a key that has no subkeys, with its values.
+  virtual Status DeleteKey(RegistryKey root, const WideChar* path) = 0;
+  virtual Status CloseKey(RegistryKey key) = 0;
+};
+
+// The platform's registry: Windows' own, or a process-wide in-memory one on other hosts.
+RegistryApi& DefaultRegistry();
+
+}  // namespace registry
