@@ -12,18 +12,35 @@ namespace registry {
 using RegistryKey = void*;  // an open or predefined key (HKEY)
 using Status = int32_t;     // a Windows error code; kSuccess when the call worked
 
-inline constexpr Status kSuccess = 0;         // ERROR_SUCCESS
-inline constexpr Status kFileNotFound = 2;    // ERROR_FILE_NOT_FOUND
-inline constexpr Status kAccessDenied = 5;    // ERROR_ACCESS_DENIED
-inline constexpr Status kMoreData = 234;      // ERROR_MORE_DATA
-inline constexpr Status kNoMoreItems = 259;   // ERROR_NO_MORE_ITEMS
+inline constexpr Status kSuccess = 0;            // ERROR_SUCCESS
+inline constexpr Status kFileNotFound = 2;       // ERROR_FILE_NOT_FOUND
+inline constexpr Status kAccessDenied = 5;       // ERROR_ACCESS_DENIED
+inline constexpr Status kInvalidHandle = 6;      // ERROR_INVALID_HANDLE
+inline constexpr Status kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+inline constexpr Status kMoreData = 234;         // ERROR_MORE_DATA
+inline constexpr Status kNoMoreItems = 259;      // ERROR_NO_MORE_ITEMS
+inline constexpr Status kKeyDeleted = 1018;      // ERROR_KEY_DELETED
 
 inline constexpr uint32_t kKeySetValue = 0x0002;          // KEY_SET_VALUE
 inline constexpr uint32_t kKeyEnumerateSubKeys = 0x0008;  // KEY_ENUMERATE_SUB_KEYS
 inline constexpr uint32_t kRegSz = 1;                     // REG_SZ
 
+// A predefined root key, kept as the number of its handle so that tables naming one need no
+// dynamic initialisation. The handles are 32-bit negative numbers widened with their sign, as the
+// platform's headers define them.
+enum class PredefinedKey : intptr_t {
+  kNone = 0,
+  kLocalMachine = -0x7FFFFFFE,  // HKEY_LOCAL_MACHINE, 0x80000002
+};
+
+inline RegistryKey KeyHandle(PredefinedKey key) {
+  return reinterpret_cast<RegistryKey>(static_cast<intptr_t>(key));
+}
+
 // HKEY_LOCAL_MACHINE, the predefined handle value.
-inline RegistryKey LocalMachine() { return reinterpret_cast<RegistryKey>(uintptr_t{0x80000002u}); }
+inline RegistryKey LocalMachine() {
+  return KeyHandle(PredefinedKey::kLocalMachine);
+}
 
 class RegistryApi {
  public:

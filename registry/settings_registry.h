@@ -16,7 +16,7 @@ inline constexpr int kRegistryTextUnits = 260;  // path, name and value buffers,
 
 struct RegistrySetting {
   int32_t id;
-  registry::RegistryKey rootKey;
+  registry::PredefinedKey rootKey;  // registry::KeyHandle gives the handle
   uint32_t valueType;
   const WideChar* subKey;
   const WideChar* valueName;
@@ -36,5 +36,8 @@ class SettingsRegistry {
   void DeleteKeyTree(registry::RegistryKey root, const WideChar* path);
 
  private:
+  // DeleteKeyTree's walk; true when the key at path is gone afterwards.
+  bool RemoveKeyTree(registry::RegistryKey root, const WideChar* path);
+
   registry::RegistryApi& api;
 };
