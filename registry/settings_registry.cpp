@@ -24,8 +24,8 @@ void SettingsRegistry::WriteSetting(int32_t id, const WideChar* text) {
   // A row without a default has no defined content when no text is given.
   if (source == nullptr) return;
 
-  // Text that does not fit is refused rather than cut: a shortened install path would name a
-  // different file, and a reader is better served by a missing value than by a wrong one.
+  // Text that does not fit is refused, and nothing is written, rather than cut: a shortened
+  // install path would name a different file.
   WideChar value[kRegistryTextUnits];
   if (!WideCopyBounded(value, kRegistryTextUnits, source)) return;
 

@@ -36,7 +36,7 @@ class SettingsRegistry {
   void DeleteKeyTree(registry::RegistryKey root, const WideChar* path);
 
  private:
-  // DeleteKeyTree's walk; true when the key at path is gone afterwards.
+  // DeleteKeyTree's walk; true when it deleted the key at path.
   bool RemoveKeyTree(registry::RegistryKey root, const WideChar* path);
 
   registry::RegistryApi& api;
