@@ -1,0 +1,469 @@
+#include "bootstrap/bootstrap_sequence.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bootstrap/fatal_messages.h"
+#include "bootstrap/testing/call_journal.h"
+#include "bootstrap/testing/recording_services.h"
+#include "codec/codec_memory.h"
+#include "platform/alloc_notice.h"
+#include "platform/memory_file_system.h"
+#include "registry/memory_registry.h"
+#include "stream/file_stream.h"
+
+namespace bootstrap {
+namespace {
+
+using platform::MemoryFileSystem;
+using testing::CallJournal;
+using ::testing::ElementsAre;
+using testing::JournalingFileSystem;
+using testing::JournalingRegistry;
+using testing::RecordingServices;
+using Operation = MemoryFileSystem::Operation;
+
+const std::u16string kFolder = u"c:\\ZENTTEMP";
+const std::u16string kExpanded = u"c:\\ZENTTEMP\\ZivEderavo.exe";
+const std::u16string kRegistrationKey = u"Software\\Quorlith\\NOVRASKwyxicon\\Registration";
+const std::u16string kInstallationKey = u"Software\\Quorlith\\NOVRASKwyxicon\\Installation";
+const std::u16string kVendorKey = u"Software\\Quorlith";
+const std::u16string kSupportLine =
+    u"\n\nFor Assistance: Contact " + Utf8ToWide(EXPECTED_SUPPORT_ADDRESS) + u" - Report ERROR: ";
+
+// A setup program of a few blocks, starting as every Windows program does.
+std::vector<uint8_t> SetupProgramBytes() {
+  std::vector<uint8_t> bytes(5000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  return bytes;
+}
+
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& plain) {
+  MemoryFileSystem scratch;
+  FileStream stream(scratch);
+  EXPECT_EQ(stream.Create(u"payload"), 0);
+  EXPECT_TRUE(stream.AttachCodec(true));
+  EXPECT_EQ(stream.Write(plain.data(), static_cast<int32_t>(plain.size())), 0);
+  stream.DetachCodec(true);
+  EXPECT_EQ(stream.Close(), 0);
+  return *scratch.FileContents(u"payload");
+}
+
+void AppendPause(std::vector<std::string>* calls) {
+  for (int pass = 0; pass < 20; ++pass) {
+    calls->push_back("PumpMessages");
+    calls->push_back("Sleep 100");
+  }
+}
+
+std::vector<std::string> ShowingCalls() {
+  std::vector<std::string> calls = {
+      "ClaimSingleInstance NOVRASK WYX Installer", "ModuleFileName 260",
+      "CreateProgressDialog INITIALIZER in own module", "ShowDialog dialog show"};
+  AppendPause(&calls);
+  return calls;
+}
+
+void AppendCleanUp(std::vector<std::string>* calls) {
+  calls->push_back("ShowDialog dialog show");
+  AppendPause(calls);
+  calls->push_back("ShowDialog dialog hide");
+  calls->push_back("DestroyDialog dialog");
+}
+
+// The service calls of a run whose setup program ran for polls passes of the wait.
+std::vector<std::string> LaunchedRunCalls(int polls) {
+  std::vector<std::string> calls = ShowingCalls();
+  calls.insert(calls.end(),
+               {"StartLauncher", "Sleep 2000", "ShowDialog dialog hide",
+                "SetDialogItemText dialog 1000 Removing Temporary files.   Please Wait....."});
+  for (int pass = 0; pass < polls; ++pass) {
+    calls.insert(calls.end(), {"LauncherDone -> false", "PumpMessages", "Sleep 200"});
+  }
+  calls.insert(calls.end(), {"LauncherDone -> true", "LaunchFailed"});
+  AppendCleanUp(&calls);
+  return calls;
+}
+
+class BootstrapSequenceTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    files.AddResource(instance, u"ZIVEDERAVO.EXE", u"COMPRESSED", Compress(plain));
+  }
+  void TearDown() override {
+    SetCodecAllocationGate(nullptr);
+    platform::RedirectAllocNotice(nullptr);
+  }
+
+  int Run() {
+    const int exitCode = RunBootstrap(services, fileSystem, registryApi, instance);
+    journal.Collect();
+    return exitCode;
+  }
+
+  std::vector<std::string> ServiceCalls() const {
+    std::vector<std::string> calls;
+    for (const std::string& entry : journal.Entries()) {
+      if (entry.rfind("fs ", 0) != 0 && entry.rfind("reg ", 0) != 0) calls.push_back(entry);
+    }
+    return calls;
+  }
+  std::vector<std::string> EntriesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& entry : journal.Entries()) {
+      if (entry.rfind(prefix, 0) == 0) found.push_back(entry);
+    }
+    return found;
+  }
+  // Position of the first journal entry that starts with prefix; the end when there is none.
+  size_t FirstIndexOf(const std::string& prefix) const {
+    const auto& entries = journal.Entries();
+    return std::find_if(entries.begin(), entries.end(),
+                        [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; }) -
+           entries.begin();
+  }
+  size_t LastIndexOf(const std::string& entry) const {
+    const auto& entries = journal.Entries();
+    return entries.rend() - std::find(entries.rbegin(), entries.rend(), entry) - 1;
+  }
+  std::vector<std::string> MessageCodes() const {
+    std::vector<std::string> codes;
+    for (const auto& message : services.Messages()) {
+      codes.push_back(WideToUtf8(message.text.substr(message.text.size() - 6).c_str()));
+    }
+    return codes;
+  }
+  std::u16string SettingText(const std::u16string& key, const WideChar* name) const {
+    const auto value = keys.FindValue(key, name);
+    return value ? value->Text() : u"<none>";
+  }
+
+  const std::vector<uint8_t> plain = SetupProgramBytes();
+  platform::ModuleHandle instance = reinterpret_cast<platform::ModuleHandle>(0x400000);
+  MemoryFileSystem files;
+  registry::MemoryRegistry keys;
+  CallJournal journal{files, keys};
+  JournalingFileSystem fileSystem{files, journal};
+  JournalingRegistry registryApi{keys, journal};
+  RecordingServices services{journal};
+};
+
+TEST_F(BootstrapSequenceTest, SuccessfulRunExpandsLaunchesWaitsAndCleansUpInOrder) {
+  keys.AddKey(kVendorKey + u"\\Unrelated\\Deeper");
+  services.pollsWhileSetupRuns = 2;
+  bool sawLaunchState = false;
+  services.onLaunch = [&] {
+    sawLaunchState = true;
+    ASSERT_NE(files.FileContents(kExpanded), nullptr);
+    EXPECT_EQ(*files.FileContents(kExpanded), plain);
+    EXPECT_EQ(files.OpenHandleCount(), 0u) << "both streams are closed before the launch";
+    EXPECT_EQ(SettingText(kRegistrationKey, u"Temp"), u"true");
+    EXPECT_EQ(SettingText(kInstallationKey, u"Path"), services.moduleFileName);
+  };
+
+  EXPECT_EQ(Run(), kExitSuccess);
+
+  EXPECT_TRUE(sawLaunchState);
+  EXPECT_EQ(ServiceCalls(), LaunchedRunCalls(2));
+  EXPECT_TRUE(services.Messages().empty());
+
+  // No file work before the opening pause is over; the folder is made before setting 1 is
+  // written; the payload is opened before the file is created; setting 0 comes before the launch.
+  const size_t firstFileWork = FirstIndexOf("fs ");
+  ASSERT_EQ(firstFileWork, ShowingCalls().size());
+  EXPECT_EQ(FirstIndexOf("fs FileAttributes c:\\ZENTTEMP"), firstFileWork);
+  EXPECT_LT(FirstIndexOf("fs MakeDirectory c:\\ZENTTEMP"), FirstIndexOf("reg SetValue"));
+  EXPECT_LT(FirstIndexOf("fs FindResource"), FirstIndexOf("fs CreateAlways"));
+  EXPECT_LT(FirstIndexOf("reg SetValue " + WideToUtf8(kInstallationKey.c_str())),
+            FirstIndexOf("StartLauncher"));
+
+  // The clean-up comes after the second pause, file before folder before keys, all before the
+  // dialog goes.
+  const size_t removeFile = FirstIndexOf("fs RemoveFile c:\\ZENTTEMP\\ZivEderavo.exe");
+  EXPECT_EQ(journal.Entries()[removeFile - 1], "Sleep 100");
+  EXPECT_EQ(journal.Entries()[removeFile + 1], "fs RemoveDirectory c:\\ZENTTEMP");
+  EXPECT_LT(removeFile, FirstIndexOf("reg DeleteKey"));
+  EXPECT_LT(LastIndexOf("reg DeleteKey Software\\Quorlith"), LastIndexOf("ShowDialog dialog hide"));
+
+  // Settings 1, 2 (already gone with 1), 0 and 3 with everything below the maker's key.
+  const auto deletions = EntriesStartingWith("reg DeleteKey");
+  ASSERT_GE(deletions.size(), 3u);
+  EXPECT_EQ(deletions.front(), "reg DeleteKey Software\\Quorlith\\NOVRASKwyxicon\\Registration");
+  EXPECT_EQ(deletions[1], "reg DeleteKey Software\\Quorlith\\NOVRASKwyxicon\\Installation");
+  EXPECT_EQ(deletions.back(), "reg DeleteKey Software\\Quorlith");
+
+  EXPECT_FALSE(files.HasFile(kExpanded));
+  EXPECT_FALSE(files.HasFolder(kFolder));
+  EXPECT_FALSE(keys.KeyExists(kVendorKey));
+  EXPECT_EQ(files.OpenHandleCount(), 0u);
+  EXPECT_EQ(keys.OpenHandleCount(), 0u);
+}
+
+TEST_F(BootstrapSequenceTest, SecondInstanceEndsAtOnceTouchingNothing) {
+  services.anotherInstanceRuns = true;
+  EXPECT_EQ(Run(), kExitSuccess);
+  EXPECT_THAT(journal.Entries(), ElementsAre("ClaimSingleInstance NOVRASK WYX Installer"));
+  EXPECT_TRUE(services.Messages().empty());
+}
+
+TEST_F(BootstrapSequenceTest, QuitMessageSeenByThePumpDoesNotEndTheSequence) {
+  services.pumpSeesQuitMessage = true;
+  services.pollsWhileSetupRuns = 1;
+  EXPECT_EQ(Run(), kExitSuccess);
+  EXPECT_EQ(ServiceCalls(), LaunchedRunCalls(1));
+  EXPECT_FALSE(keys.KeyExists(kVendorKey));
+}
+
+TEST_F(BootstrapSequenceTest, ExistingFolderIsUsedWithoutWritingSettingOneAndKeepsOtherFiles) {
+  files.AddFolder(kFolder);
+  files.AddFile(kFolder + u"\\other.txt", {1, 2, 3});
+  EXPECT_EQ(Run(), kExitSuccess);
+  EXPECT_EQ(files.CallCount(Operation::kMakeDirectory), 0u);
+  EXPECT_TRUE(EntriesStartingWith("reg SetValue " + WideToUtf8(kRegistrationKey.c_str())).empty());
+  EXPECT_EQ(files.CallCount(Operation::kRemoveDirectory), 1u);
+  EXPECT_TRUE(files.HasFile(kFolder + u"\\other.txt"));
+  EXPECT_FALSE(files.HasFile(kExpanded));
+  EXPECT_FALSE(keys.KeyExists(kRegistrationKey));
+  EXPECT_TRUE(services.Messages().empty());
+}
+
+TEST_F(BootstrapSequenceTest, ModulePathCutShortIsStoredTerminatedWithinTheBuffer) {
+  services.moduleFileName = u"C:\\" + std::u16string(300, u'x') + u".exe";
+  std::u16string stored;
+  services.onLaunch = [&] { stored = SettingText(kInstallationKey, u"Path"); };
+  EXPECT_EQ(Run(), kExitSuccess);
+  EXPECT_EQ(stored, services.moduleFileName.substr(0, 259));
+}
+
+TEST_F(BootstrapSequenceTest, SetupProgramThatCannotStartIsReportedByTheLauncherThenCleanedUp) {
+  services.setupProgramFailsToStart = true;
+  EXPECT_EQ(Run(), INS007);
+  ASSERT_EQ(services.Messages().size(), 1u);
+  const auto& message = services.Messages()[0];
+  EXPECT_EQ(message.text, u"Launch Failed!" + kSupportLine + u"INS007");
+  EXPECT_EQ(message.caption, u"Error");
+  EXPECT_EQ(message.flags, 0x30u);
+  EXPECT_EQ(message.owner, services.dialogToCreate);
+  EXPECT_FALSE(files.HasFile(kExpanded));
+  EXPECT_FALSE(files.HasFolder(kFolder));
+  EXPECT_FALSE(keys.KeyExists(kVendorKey));
+}
+
+TEST_F(BootstrapSequenceTest, LauncherThreadThatCannotStartCountsAsFailedLaunchWithoutWaiting) {
+  services.launcherThreadStarts = false;
+  EXPECT_EQ(Run(), INS007);
+
+  std::vector<std::string> expected = ShowingCalls();
+  expected.insert(expected.end(),
+                  {"StartLauncher", "ShowMessage INS007", "ShowDialog dialog hide",
+                   "SetDialogItemText dialog 1000 Removing Temporary files.   Please Wait....."});
+  AppendCleanUp(&expected);
+  EXPECT_EQ(ServiceCalls(), expected);
+
+  ASSERT_EQ(services.Messages().size(), 1u);
+  EXPECT_EQ(services.Messages()[0].text, u"Launch Failed!" + kSupportLine + u"INS007");
+  EXPECT_EQ(services.Messages()[0].caption, u"Error");
+  EXPECT_EQ(services.Messages()[0].flags, 0x30u);
+  EXPECT_EQ(services.Messages()[0].owner, services.dialogToCreate);
+  EXPECT_FALSE(files.HasFile(kExpanded));
+  EXPECT_FALSE(files.HasFolder(kFolder));
+  EXPECT_FALSE(keys.KeyExists(kVendorKey));
+}
+
+// The rows of the outcome tables that end with fatal messages.
+struct FatalCase;
+
+class FatalOutcomeTest : public BootstrapSequenceTest,
+                         public ::testing::WithParamInterface<FatalCase> {};
+
+constexpr long kAnySize = -1;
+
+struct FatalCase {
+  const char* name;
+  std::function<void(FatalOutcomeTest&)> arrange;
+  std::vector<std::string> codes;
+  int exitCode;
+  bool dialogMade;
+  bool folderAfter;
+  bool fileAfter;
+  long fileSizeAfter;
+  bool temporaryFolderSettingAfter;
+};
+
+bool RefuseEveryAllocation(size_t) {
+  return false;
+}
+void IgnoreNotice(const WideChar*) {}
+
+const FatalCase kFatalCases[] = {
+    {"DialogCannotBeCreated",
+     [](FatalOutcomeTest& test) { test.services.dialogToCreate = nullptr; },
+     {"INS002"},
+     2,
+     false,
+     false,
+     false,
+     0,
+     false},
+    {"FolderCannotBeMade",
+     [](FatalOutcomeTest& test) {
+       test.keys.AddValue(kRegistrationKey, u"Temp", u"true");  // left by an earlier run
+       test.files.FailOperation(Operation::kMakeDirectory, kFolder);
+     },
+     {"INS001"},
+     1,
+     true,
+     false,
+     false,
+     0,
+     false},
+    {"FolderNameTakenByFile",
+     [](FatalOutcomeTest& test) { test.files.AddFile(kFolder, {'x'}); },
+     {"INS003"},
+     3,
+     true,
+     false,
+     false,
+     0,
+     false},
+    {"WriteOfExpandedFileFails",
+     [](FatalOutcomeTest& test) { test.files.FailOperation(Operation::kWrite, kExpanded, 1, 1); },
+     {"INS004"},
+     4,
+     true,
+     true,
+     true,
+     2048,
+     true},
+    {"PayloadCutShort",
+     [](FatalOutcomeTest& test) {
+       std::vector<uint8_t> payload = Compress(test.plain);
+       payload.resize(payload.size() / 2);
+       test.files.AddResource(test.instance, u"ZIVEDERAVO.EXE", u"COMPRESSED", payload);
+     },
+     {"INS004"},
+     4,
+     true,
+     true,
+     true,
+     kAnySize,
+     true},
+    {"CodecCannotBeAttached",
+     [](FatalOutcomeTest&) {
+       platform::RedirectAllocNotice(IgnoreNotice);
+       SetCodecAllocationGate(RefuseEveryAllocation);
+     },
+     {"INS004"},
+     4,
+     true,
+     true,
+     true,
+     0,
+     true},
+    {"PayloadResourceMissing",
+     [](FatalOutcomeTest& test) {
+       test.files.FailOperation(Operation::kFindResource, u"ZIVEDERAVO.EXE");
+     },
+     {"INS005"},
+     5,
+     true,
+     true,
+     true,
+     0,
+     true},
+    {"ExpandedFileCannotBeCreated",
+     [](FatalOutcomeTest& test) { test.files.FailOperation(Operation::kCreateAlways, kExpanded); },
+     {"INS006"},
+     6,
+     true,
+     true,
+     false,
+     0,
+     true},
+    {"NeitherStreamOpens",
+     [](FatalOutcomeTest& test) {
+       test.files.FailOperation(Operation::kFindResource, u"ZIVEDERAVO.EXE");
+       test.files.FailOperation(Operation::kCreateAlways, kExpanded);
+     },
+     {"INS005", "INS006"},
+     5,
+     true,
+     true,
+     false,
+     0,
+     true},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<FatalCase>& info) {
+  return info.param.name;
+}
+
+std::u16string Headline(const std::string& code) {
+  if (code == "INS001" || code == "INS003") return u"Cannot create working folder";
+  if (code == "INS002") return u"Initial Window Creation Failed";
+  if (code == "INS004") return u"Decompressor Failed!";
+  return u"File Failure!";
+}
+
+TEST_P(FatalOutcomeTest, ShowsItsMessagesClosesTheDialogAndLeavesWhatTheTableSays) {
+  const FatalCase& outcome = GetParam();
+  outcome.arrange(*this);
+
+  EXPECT_EQ(Run(), outcome.exitCode);
+
+  EXPECT_EQ(MessageCodes(), outcome.codes);
+  for (const auto& message : services.Messages()) {
+    const std::string code = WideToUtf8(message.text.substr(message.text.size() - 6).c_str());
+    const bool terminal = code <= "INS003";
+    EXPECT_EQ(message.text, Headline(code) + kSupportLine + Utf8ToWide(code));
+    EXPECT_EQ(message.text.find(u'\r'), std::u16string::npos);
+    EXPECT_EQ(message.caption, terminal ? u"Terminal Error" : u"ERROR");
+    EXPECT_EQ(message.flags, terminal ? 0x00u : 0x30u);
+    EXPECT_EQ(message.owner, nullptr);
+  }
+
+  const std::vector<std::string> calls = ServiceCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "StartLauncher"), 0);
+  if (outcome.dialogMade) {
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "ShowDialog dialog hide");
+    EXPECT_EQ(calls.back(), "DestroyDialog dialog");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowDialog dialog show"), 1);
+  } else {
+    EXPECT_EQ(calls.back(), "ShowMessage INS002");
+    EXPECT_TRUE(files.Calls().empty());
+    EXPECT_TRUE(keys.CallLog().empty());
+  }
+
+  EXPECT_EQ(files.HasFolder(kFolder), outcome.folderAfter);
+  EXPECT_EQ(files.HasFile(kExpanded), outcome.fileAfter);
+  if (outcome.fileAfter && outcome.fileSizeAfter != kAnySize) {
+    EXPECT_EQ(static_cast<long>(files.FileContents(kExpanded)->size()), outcome.fileSizeAfter);
+  }
+  EXPECT_EQ(files.OpenHandleCount(), 0u);
+  EXPECT_EQ(SettingText(kRegistrationKey, u"Temp"),
+            outcome.temporaryFolderSettingAfter ? u"true" : u"<none>");
+  EXPECT_FALSE(keys.KeyExists(kInstallationKey)) << "setting 0 is written only after expansion";
+  EXPECT_EQ(files.CallCount(Operation::kRemoveFile), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FatalOutcomeTest, ::testing::ValuesIn(kFatalCases), CaseName);
+
+TEST_F(BootstrapSequenceTest, FileInPlaceOfTheFolderIsLeftUntouchedAndNoKeyIsWritten) {
+  files.AddFile(kFolder, {'k', 'e', 'e', 'p'});
+  EXPECT_EQ(Run(), INS003);
+  EXPECT_EQ(*files.FileContents(kFolder), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  EXPECT_TRUE(keys.CallLog().empty());
+  EXPECT_THAT(EntriesStartingWith("fs "), ElementsAre("fs FileAttributes c:\\ZENTTEMP"));
+}
+
+}  // namespace
+}  // namespace bootstrap

@@ -1,0 +1,134 @@
+#include "bootstrap/testing/call_journal.h"
+
+namespace bootstrap::testing {
+namespace {
+
+using Operation = platform::MemoryFileSystem::Operation;
+
+const char* OperationName(Operation operation) {
+  switch (operation) {
+    case Operation::kOpenExisting:
+      return "OpenExisting";
+    case Operation::kCreateAlways:
+      return "CreateAlways";
+    case Operation::kRead:
+      return "Read";
+    case Operation::kWrite:
+      return "Write";
+    case Operation::kSeek:
+      return "Seek";
+    case Operation::kClose:
+      return "Close";
+    case Operation::kFileAttributes:
+      return "FileAttributes";
+    case Operation::kMakeDirectory:
+      return "MakeDirectory";
+    case Operation::kRemoveFile:
+      return "RemoveFile";
+    case Operation::kRemoveDirectory:
+      return "RemoveDirectory";
+    case Operation::kFindResource:
+      return "FindResource";
+    case Operation::kLoadResource:
+      return "LoadResource";
+    case Operation::kResourceSize:
+      return "ResourceSize";
+    case Operation::kLockResource:
+      return "LockResource";
+  }
+  return "?";
+}
+
+}  // namespace
+
+CallJournal::CallJournal(platform::MemoryFileSystem& fileSystem, registry::MemoryRegistry& registry)
+    : files(fileSystem), keys(registry) {
+  keys.LogCalls(true);
+  filesSeen = files.Calls().size();
+  keysSeen = keys.CallLog().size();
+}
+
+void CallJournal::Collect() {
+  const auto& fileCalls = files.Calls();
+  for (; filesSeen < fileCalls.size(); ++filesSeen) {
+    const auto& call = fileCalls[filesSeen];
+    entries.push_back(std::string("fs ") + OperationName(call.operation) + " " +
+                      WideToUtf8(call.subject.c_str()) + (call.succeeded ? "" : " -> failed"));
+  }
+  const auto& keyCalls = keys.CallLog();
+  for (; keysSeen < keyCalls.size(); ++keysSeen) entries.push_back("reg " + keyCalls[keysSeen]);
+}
+
+platform::FileHandle JournalingFileSystem::OpenExisting(const WideChar* name) {
+  return Journaled(inner.OpenExisting(name));
+}
+platform::FileHandle JournalingFileSystem::CreateAlways(const WideChar* name) {
+  return Journaled(inner.CreateAlways(name));
+}
+bool JournalingFileSystem::Read(platform::FileHandle file, void* buffer, uint32_t length,
+                                uint32_t* count) {
+  return Journaled(inner.Read(file, buffer, length, count));
+}
+bool JournalingFileSystem::Write(platform::FileHandle file, const void* buffer, uint32_t length) {
+  return Journaled(inner.Write(file, buffer, length));
+}
+uint32_t JournalingFileSystem::Seek(platform::FileHandle file, int32_t distance,
+                                    platform::SeekMethod method) {
+  return Journaled(inner.Seek(file, distance, method));
+}
+bool JournalingFileSystem::Close(platform::FileHandle file) {
+  return Journaled(inner.Close(file));
+}
+uint32_t JournalingFileSystem::FileAttributes(const WideChar* name) {
+  return Journaled(inner.FileAttributes(name));
+}
+bool JournalingFileSystem::MakeDirectory(const WideChar* name) {
+  return Journaled(inner.MakeDirectory(name));
+}
+bool JournalingFileSystem::RemoveFile(const WideChar* name) {
+  return Journaled(inner.RemoveFile(name));
+}
+bool JournalingFileSystem::RemoveDirectory(const WideChar* name) {
+  return Journaled(inner.RemoveDirectory(name));
+}
+platform::FoundResource JournalingFileSystem::FindModuleResource(platform::ModuleHandle module,
+                                                                 const WideChar* name,
+                                                                 const WideChar* type) {
+  return Journaled(inner.FindModuleResource(module, name, type));
+}
+platform::LoadedResource JournalingFileSystem::LoadModuleResource(platform::ModuleHandle module,
+                                                                  platform::FoundResource found) {
+  return Journaled(inner.LoadModuleResource(module, found));
+}
+uint32_t JournalingFileSystem::ModuleResourceSize(platform::ModuleHandle module,
+                                                  platform::FoundResource found) {
+  return Journaled(inner.ModuleResourceSize(module, found));
+}
+const void* JournalingFileSystem::LockModuleResource(platform::LoadedResource loaded) {
+  return Journaled(inner.LockModuleResource(loaded));
+}
+
+registry::Status JournalingRegistry::OpenKey(registry::RegistryKey root, const WideChar* path,
+                                             uint32_t access, registry::RegistryKey* key) {
+  return Journaled(inner.OpenKey(root, path, access, key));
+}
+registry::Status JournalingRegistry::CreateKey(registry::RegistryKey root, const WideChar* path,
+                                               uint32_t access, registry::RegistryKey* key) {
+  return Journaled(inner.CreateKey(root, path, access, key));
+}
+registry::Status JournalingRegistry::SetValue(registry::RegistryKey key, const WideChar* name,
+                                              uint32_t type, const void* data, uint32_t size) {
+  return Journaled(inner.SetValue(key, name, type, data, size));
+}
+registry::Status JournalingRegistry::EnumKey(registry::RegistryKey key, uint32_t index,
+                                             WideChar* name, uint32_t* capacity) {
+  return Journaled(inner.EnumKey(key, index, name, capacity));
+}
+registry::Status JournalingRegistry::DeleteKey(registry::RegistryKey root, const WideChar* path) {
+  return Journaled(inner.DeleteKey(root, path));
+}
+registry::Status JournalingRegistry::CloseKey(registry::RegistryKey key) {
+  return Journaled(inner.CloseKey(key));
+}
+
+}  // namespace bootstrap::testing
