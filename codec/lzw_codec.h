@@ -38,6 +38,10 @@ class LzwCodec {
   bool InitDecoder();
   int32_t DecodeString(uint16_t position, uint16_t code);
   uint16_t DecodeByte(FileStream* stream);
+  // Up to length plain bytes into buffer, exactly as that many DecodeByte calls would deliver
+  // them, but without a call per byte while a decoded string is handed out. Returns the count;
+  // *ended becomes true when END_OF_STREAM was met (and the bytes before it are delivered).
+  int32_t DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t length, bool* ended);
 
   bool InitEncoder();
   uint16_t FindSlot(uint16_t prefix, uint8_t character);
@@ -48,6 +52,9 @@ class LzwCodec {
   bool DataDamaged() const { return dataDamaged; }
 
  private:
+  // Ends decoding as at END_OF_STREAM and remembers why.
+  uint16_t StopDamaged();
+
   bool encoderStarted = false;
   int32_t decoderState = DECODER_RESTART;
   uint8_t* decodeStack = nullptr;

@@ -8,15 +8,20 @@
 
 #include "platform/wide_text.h"
 
+// windows.h makes RemoveDirectory a macro; the member below keeps its own name in every file.
+#ifdef RemoveDirectory
+#undef RemoveDirectory
+#endif
+
 namespace platform {
 
 // An open file. The Windows implementation stores the kernel's HANDLE here unchanged.
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kInvalidFileHandle = -1;  // the kernel's INVALID_HANDLE_VALUE
 
-using ModuleHandle = void*;          // a loaded module (HMODULE)
-using FoundResource = void*;         // result of the resource search (HRSRC); null when missing
-using LoadedResource = void*;        // a loaded resource (HGLOBAL); null when nothing was found
+using ModuleHandle = void*;    // a loaded module (HMODULE)
+using FoundResource = void*;   // result of the resource search (HRSRC); null when missing
+using LoadedResource = void*;  // a loaded resource (HGLOBAL); null when nothing was found
 
 inline constexpr uint32_t kInvalidSetFilePointer = 0xFFFFFFFFu;
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;

@@ -34,16 +34,34 @@ class FileStream {
   void DetachCodec(bool finish);
 
   bool IsOpen() const { return fileHandle != platform::kInvalidFileHandle; }
-  // True when decoding met damaged codes, or input that ended before its END_OF_STREAM.
+  // True when decoding met damaged codes, or input that ended before its END_OF_STREAM. Cleared
+  // by AttachCodec; kept after DetachCodec, so the caller can ask once the codec is gone.
   bool DataDamaged() const { return dataDamaged; }
+  // True once the bit reader needed a byte and the input had none left (since AttachCodec).
+  bool InputExhausted() const { return inputExhausted; }
 
  protected:
   // Runs the decoder for up to length bytes; shared by every stream that reads through a codec.
   void DecodeInto(uint8_t* buffer, int32_t length, int32_t* count);
-  // The bit reader over a byte source; FetchByte supplies the next input byte, false when the
-  // input is exhausted (bitRack then keeps the byte it held).
-  uint32_t ReadBitsFrom(int32_t bits);
+
+  // The bit reader over a byte source. A derived reader that takes its bytes from elsewhere
+  // either overrides FetchByte (FileStream::ReadBits then uses it), or, to save a virtual call
+  // per byte, overrides ReadBits and returns ReadBitsWith(bits, its own fetch). A fetch puts the
+  // next input byte into bitRack and returns true; when the input is exhausted it returns false
+  // and leaves bitRack alone. ReadBitsWith then sets inputExhausted, and the decoder stops as at
+  // END_OF_STREAM with the data marked damaged (input cut short), instead of decoding the last
+  // byte's bits again without end.
+  template <typename Fetch>
+  uint32_t ReadBitsWith(int32_t bits, Fetch fetch);
+  uint32_t ReadBitsFrom(int32_t bits) {
+    return ReadBitsWith(bits, [this] { return FetchByte(); });
+  }
   virtual bool FetchByte();
+
+  // The partial byte, then the buffered bytes, to the file; bitCount is 0 afterwards.
+  bool WritePendingBits();
+  // Bits of the current byte still to be read or written: bitMask's own bit and those below it.
+  int32_t BitsLeftInByte() const { return __builtin_ctz(bitMask) + 1; }
 
   platform::FileSystem& fileSystem;
   bool endOfData = false;
@@ -55,4 +73,23 @@ class FileStream {
   platform::FileHandle fileHandle = platform::kInvalidFileHandle;
   bool inputExhausted = false;
   bool dataDamaged = false;
+  // The attached codec encodes; only then is there bit output for FlushBits to write.
+  bool codecEncodes = false;
 };
+
+// Takes the bits a byte-sized chunk at a time; the result is that of taking them one by one.
+template <typename Fetch>
+uint32_t FileStream::ReadBitsWith(int32_t bits, Fetch fetch) {
+  uint32_t result = 0;
+  while (bits > 0) {
+    if (bitMask == 0x80 && !fetch()) inputExhausted = true;
+    const int32_t available = BitsLeftInByte();
+    const int32_t taken = bits < available ? bits : available;
+    const uint32_t chunk =
+        static_cast<uint32_t>(bitRack & ((bitMask << 1) - 1)) >> (available - taken);
+    result = (result << taken) | chunk;
+    bits -= taken;
+    bitMask = taken == available ? 0x80 : static_cast<uint8_t>(bitMask >> taken);
+  }
+  return result;
+}

@@ -18,7 +18,7 @@ class ResourceStream : public FileStream {
   uint32_t ReadBits(int32_t bits) override;
 
  protected:
-  bool FetchByte() override;
+  bool InResourceMode() const { return resourceHandle != nullptr; }
 
   platform::LoadedResource resourceHandle = nullptr;
   const uint8_t* resourceData = nullptr;

@@ -1,0 +1,183 @@
+// The codec through the real streams: the format's worked examples, round trips over every code
+// width and several blocks, and the decoder's call-by-call behaviour.
+
+#include "codec/lzw_codec.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_file_system.h"
+#include "stream/file_stream.h"
+#include "stream/testing/lzw_test_support.h"
+
+namespace {
+
+using lzw_testing::Bytes;
+
+Bytes Text(const char* text) {
+  return Bytes(text, text + std::char_traits<char>::length(text));
+}
+
+struct WorkedExample {
+  const char* plain;
+  Bytes stored;
+};
+
+TEST(LzwFormat, WorkedExamplesEncodeAndDecodeExactly) {
+  const WorkedExample examples[] = {
+      {"abc", {0x30, 0x98, 0x8C, 0x70, 0x00}},
+      {"aaaa", {0x30, 0xC0, 0xCC, 0x30, 0x00}},
+      {"a", {0x30, 0xC0, 0x00}},
+      {"", {0x80, 0x00}},
+  };
+  for (const WorkedExample& example : examples) {
+    SCOPED_TRACE(example.plain);
+    EXPECT_EQ(lzw_testing::Compress(Text(example.plain)), example.stored);
+    const lzw_testing::Expansion expansion = lzw_testing::Expand(example.stored);
+    EXPECT_EQ(expansion.plain, Text(example.plain));
+    EXPECT_FALSE(expansion.damaged);
+    EXPECT_EQ(expansion.pumpResult, 0);
+  }
+}
+
+// Round trips whose code streams the independent scanner checks for the widths and blocks the
+// test is about.
+TEST(LzwFormat, RoundTripsCrossEveryWidthAndSeveralFlushes) {
+  struct Case {
+    const char* name;
+    Bytes plain;
+    int widest;
+    int minimumFlushes;
+  };
+  const Case cases[] = {
+      {"random, many blocks", lzw_testing::RandomBytes(150000, 7), 15, 3},
+      {"text-like", lzw_testing::TextLikeBytes(600000, 3), 15, 1},
+      {"one repeated byte", Bytes(100000, 0x41), 10, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Bytes stored = lzw_testing::Compress(test.plain);
+    const lzw_testing::CodeScan scan = lzw_testing::ScanCodes(stored);
+    EXPECT_TRUE(scan.reachedEnd);
+    EXPECT_EQ(scan.widestWidth, test.widest);
+    EXPECT_GE(scan.flushes, test.minimumFlushes);
+    const lzw_testing::Expansion expansion = lzw_testing::Expand(stored);
+    EXPECT_FALSE(expansion.damaged);
+    EXPECT_EQ(expansion.pumpResult, 0);
+    EXPECT_TRUE(expansion.plain == test.plain);
+  }
+}
+
+TEST(LzwFormat, EncoderWidensRightAfterEachLimitAndFlushesAtTheLastCode) {
+  const lzw_testing::CodeScan scan =
+      lzw_testing::ScanCodes(lzw_testing::Compress(lzw_testing::RandomBytes(40000, 11)));
+  // Every string code but the last is written together with the definition of the next
+  // dictionary code, so counting them tells what was defined when each control code came.
+  int defined = 258;
+  int expectedWidth = 9;
+  int bumps = 0;
+  bool flushed = false;
+  for (size_t index = 0; index < scan.codes.size() && !flushed; ++index) {
+    const auto [code, width] = scan.codes[index];
+    ASSERT_EQ(width, expectedWidth) << "code " << index;
+    if (code == 257) {
+      ASSERT_EQ(defined, (1 << expectedWidth) - 1) << "widened after defining " << defined;
+      ++expectedWidth;
+      ++bumps;
+    } else if (code == 258) {
+      EXPECT_EQ(defined, 32767);
+      EXPECT_EQ(width, 15);
+      ASSERT_LT(index + 1, scan.codes.size());
+      EXPECT_EQ(scan.codes[index + 1].second, 9);  // the pending literal opens the new block
+      EXPECT_LT(scan.codes[index + 1].first, 256);
+      flushed = true;
+    } else {
+      ++defined;
+    }
+  }
+  EXPECT_EQ(bumps, 6);
+  EXPECT_TRUE(flushed);
+}
+
+TEST(LzwFormat, InputEndingJustAfterAWideningEndsInTheNewWidth) {
+  const Bytes source = lzw_testing::RandomBytes(2000, 5);
+  bool found = false;
+  for (size_t length = 200; length < source.size() && !found; ++length) {
+    const Bytes plain(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(length));
+    const Bytes stored = lzw_testing::Compress(plain);
+    const auto& codes = lzw_testing::ScanCodes(stored).codes;
+    if (codes.size() < 3 || codes[codes.size() - 3].first != 257) continue;
+    found = true;
+    EXPECT_EQ(codes[codes.size() - 3].second, 9);
+    EXPECT_EQ(codes[codes.size() - 2].second, 10);  // the pending code
+    EXPECT_EQ(codes.back(), (std::pair<uint16_t, int>{256, 10}));
+    EXPECT_TRUE(lzw_testing::Expand(stored).plain == plain);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(LzwFormat, WriteBlockSizeDoesNotChangeTheOutput) {
+  const Bytes plain = lzw_testing::TextLikeBytes(20000, 9);
+  const Bytes whole = lzw_testing::Compress(plain, plain.size());
+  for (size_t block : {1u, 7u, 2048u}) EXPECT_EQ(lzw_testing::Compress(plain, block), whole);
+}
+
+// Drives a decoder by hand over a stream holding the given bytes.
+class DecoderCalls : public ::testing::Test {
+ protected:
+  void Load(const Bytes& stored) {
+    files.AddFile(u"in", stored);
+    ASSERT_EQ(stream.Open(u"in", u"", nullptr), 0);
+    ASSERT_TRUE(codec.InitDecoder());
+  }
+  std::vector<uint16_t> Calls(size_t count) {
+    std::vector<uint16_t> values;
+    for (size_t index = 0; index < count; ++index) values.push_back(codec.DecodeByte(&stream));
+    return values;
+  }
+
+  platform::MemoryFileSystem files;
+  FileStream stream{files};
+  LzwCodec codec;
+};
+
+TEST_F(DecoderCalls, OneValuePerCallAndEndOfStreamAtTheEnd) {
+  Load({0x30, 0xC0, 0xCC, 0x30, 0x00});  // aaaa: 97, 259, 97, 256
+  EXPECT_EQ(Calls(5), (std::vector<uint16_t>{0x61, 0x61, 0x61, 0x61, END_OF_STREAM}));
+  EXPECT_FALSE(codec.DataDamaged());
+}
+
+TEST_F(DecoderCalls, EndOfStreamAloneProducesNoByte) {
+  Load({0x80, 0x00});
+  EXPECT_EQ(Calls(1), (std::vector<uint16_t>{END_OF_STREAM}));
+}
+
+TEST_F(DecoderCalls, FlushStartsANewDictionaryAt259) {
+  // a b FLUSH c d 259 END: after the flush, 259 is "cd", not the "ab" of the first block.
+  Load(lzw_testing::PackCodes(
+      {{'a', 9}, {'b', 9}, {258, 9}, {'c', 9}, {'d', 9}, {259, 9}, {256, 9}}));
+  EXPECT_EQ(Calls(7), (std::vector<uint16_t>{'a', 'b', 'c', 'd', 'c', 'd', END_OF_STREAM}));
+  EXPECT_FALSE(codec.DataDamaged());
+}
+
+TEST_F(DecoderCalls, BumpWidensTheCodesThatFollowWithinTheSameCall) {
+  Load(lzw_testing::PackCodes({{'x', 9}, {257, 9}, {'y', 10}, {259, 10}, {256, 10}}));
+  EXPECT_EQ(Calls(5), (std::vector<uint16_t>{'x', 'y', 'x', 'y', END_OF_STREAM}));
+}
+
+TEST_F(DecoderCalls, BulkDecodingMatchesOneCallPerByte) {
+  const Bytes plain = lzw_testing::TextLikeBytes(50000, 4);
+  const Bytes stored = lzw_testing::Compress(plain);
+  Load(stored);
+  Bytes bulk(plain.size() + 10);
+  bool ended = false;
+  int32_t total = 0;
+  // Odd lengths, so that reads stop in the middle of strings.
+  for (int32_t length = 1; !ended; length = length % 97 + 13) {
+    total += codec.DecodeBytes(&stream, bulk.data() + total, length, &ended);
+    ASSERT_LE(static_cast<size_t>(total), plain.size());
+  }
+  bulk.resize(static_cast<size_t>(total));
+  EXPECT_TRUE(bulk == plain);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "platform/alloc_notice.h"
+
+#include <cstdint>
+
+#include "codec/lzw_codec.h"
+
+namespace {
+
+constexpr size_t kNoticeCapacity = 260;
+
+bool noticeShown = false;
+platform::NoticeSink noticeSink = nullptr;
+
+// Appends the decimal digits of value; the notice's sizes are never negative, but a sign costs
+// nothing and keeps any value readable.
+void AppendDecimal(WideChar* text, size_t capacity, int32_t value) {
+  WideChar digits[12];
+  size_t count = 0;
+  int64_t remaining = value;
+  const bool negative = remaining < 0;
+  if (negative) remaining = -remaining;
+  do {
+    digits[count++] = static_cast<WideChar>(u'0' + remaining % 10);
+    remaining /= 10;
+  } while (remaining != 0);
+  WideChar formatted[13];
+  size_t length = 0;
+  if (negative) formatted[length++] = u'-';
+  while (count > 0) formatted[length++] = digits[--count];
+  formatted[length] = 0;
+  WideAppendBounded(text, capacity, formatted);
+}
+
+}  // namespace
+
+namespace platform {
+
+void RedirectAllocNotice(NoticeSink sink) {
+  noticeSink = sink;
+  noticeShown = false;
+}
+
+}  // namespace platform
+
+void ShowAllocNotice(const WideChar* label, int32_t size) {
+  if (noticeShown) return;
+  WideChar text[kNoticeCapacity];
+  WideCopyBounded(text, kNoticeCapacity, label);
+  WideAppendBounded(text, kNoticeCapacity, u" ");
+  AppendDecimal(text, kNoticeCapacity, size);
+  if (noticeSink != nullptr) {
+    noticeSink(text);
+  } else {
+    platform::ShowNoticeBox(text);
+  }
+  // Marked only once the box is closed, as the user has then seen it.
+  noticeShown = true;
+}
