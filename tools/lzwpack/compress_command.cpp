@@ -1,0 +1,73 @@
+#include <vector>
+
+#include "stream/file_stream.h"
+#include "tools/lzwpack/command_messages.h"
+#include "tools/lzwpack/commands.h"
+#include "tools/lzwpack/exit_codes.h"
+#include "tools/lzwpack/output_file.h"
+#include "tools/lzwpack/tool_file_system.h"
+
+namespace lzwpack {
+namespace {
+
+constexpr int32_t kPlainBlockSize = 1 << 16;
+
+// Encodes everything that input delivers into output until the input ends or a write fails.
+void EncodeAll(ToolFileSystem& files, FileStream& input, FileStream& packed) {
+  std::vector<uint8_t> block(kPlainBlockSize);
+  for (;;) {
+    int32_t count = 0;
+    input.Read(block.data(), kPlainBlockSize, &count);
+    if (count <= 0 || !files.WriteFailure().empty()) return;
+    packed.Write(block.data(), count);
+  }
+}
+
+int CompressInto(ToolFileSystem& files, FileStream& input, const TransformArguments& arguments,
+                 std::ostream& err) {
+  OutputFile output(files, Utf8ToWide(arguments.output), arguments.replaceExisting);
+  std::string reason;
+  if (!output.Prepare(&reason)) {
+    return ReportFailure(err, arguments.output, true, reason, kExitIoError);
+  }
+  FileStream packed(files);
+  if (packed.Create(output.WriteName().c_str()) != 0) {
+    return ReportFailure(err, arguments.output, true, "cannot create: " + files.OpenFailure(),
+                         kExitIoError);
+  }
+  if (!packed.AttachCodec(true)) {
+    packed.Close();
+    return ReportFailure(err, arguments.output, true, "no memory for the encoder", kExitIoError);
+  }
+  EncodeAll(files, input, packed);
+  packed.DetachCodec(true);
+  const bool closeFailed = packed.Close() != 0;
+  if (!files.ReadFailure().empty()) {
+    return ReportFailure(err, arguments.input, false, "read error: " + files.ReadFailure(),
+                         kExitIoError);
+  }
+  if (!files.WriteFailure().empty() || closeFailed) {
+    return ReportFailure(err, arguments.output, true, "write error: " + files.WriteFailure(),
+                         kExitIoError);
+  }
+  if (!output.Commit(&reason)) {
+    return ReportFailure(err, arguments.output, true, reason, kExitIoError);
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int RunCompress(const TransformArguments& arguments, std::ostream& err) {
+  ToolFileSystem files;
+  FileStream input(files);
+  if (input.Open(Utf8ToWide(arguments.input).c_str(), nullptr, nullptr) != 0) {
+    return ReportFailure(err, arguments.input, false, "cannot open: " + files.OpenFailure(),
+                         kExitIoError);
+  }
+  const int result = CompressInto(files, input, arguments, err);
+  input.Close();
+  return result;
+}
+
+}  // namespace lzwpack

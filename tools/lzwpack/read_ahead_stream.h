@@ -1,0 +1,50 @@
+#pragma once
+// The tool's compressed input: a FileStream whose bit reader takes its bytes from a large
+// read-ahead buffer instead of asking the platform for each byte, and which can show every code
+// it reads to an observer and tell exactly where the decoder stopped.
+
+#include <cstdint>
+#include <vector>
+
+#include "stream/file_stream.h"
+#include "tools/lzwpack/code_observer.h"
+
+namespace lzwpack {
+
+class ReadAheadStream : public FileStream {
+ public:
+  explicit ReadAheadStream(platform::FileSystem& files);
+
+  uint32_t ReadBits(int32_t bits) override;
+
+  void WatchCodes(CodeObserver* observer) { codeObserver = observer; }
+
+  // Bytes taken from the file so far (by the bit reader and by CountRemainingBytes).
+  uint64_t BytesFetched() const { return bytesFetched; }
+  // Bits that the decoder has consumed.
+  uint64_t BitsConsumed() const;
+  // True when the bits of the current byte that the decoder has not read are all zero.
+  bool RestOfByteIsZero() const;
+  // Reads the input to its end and returns how many bytes the decoder had not reached.
+  uint64_t CountRemainingBytes();
+  bool InputEnded() const { return inputEnded; }
+  bool ReadFailed() const { return readFailed; }
+
+ protected:
+  bool FetchByte() override;
+
+ private:
+  // Used directly by ReadBits, so the decoder pays no virtual call per byte.
+  bool FetchFromReadAhead();
+  bool Refill();
+
+  std::vector<uint8_t> readAhead;
+  size_t readPosition = 0;
+  size_t readEnd = 0;
+  uint64_t bytesFetched = 0;
+  bool inputEnded = false;
+  bool readFailed = false;
+  CodeObserver* codeObserver = nullptr;
+};
+
+}  // namespace lzwpack

@@ -1,0 +1,67 @@
+#include "tools/lzwpack/tool_main.h"
+
+#include <CLI/CLI.hpp>
+
+#include "tools/lzwpack/commands.h"
+#include "tools/lzwpack/exit_codes.h"
+
+namespace lzwpack {
+namespace {
+
+constexpr char kExitCodesText[] =
+    "Exit codes: 0 success, 1 damaged or truncated input, 2 usage, 3 input or output error.";
+
+void AddTransformOptions(CLI::App* command, TransformArguments* arguments) {
+  command->add_option("IN", arguments->input, "input file, - for standard input")->required();
+  command->add_option("OUT", arguments->output, "output file, - for standard output")->required();
+  command->add_flag("-f,--force", arguments->replaceExisting, "replace an existing OUT");
+  command->footer(kExitCodesText);
+}
+
+}  // namespace
+
+int ToolMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  CLI::App app{
+      "Compresses, expands, verifies and describes payloads of the setup bootstrapper's "
+      "LZW format.",
+      "lzwpack"};
+  app.require_subcommand(1, 1);
+  app.footer(kExitCodesText);
+
+  TransformArguments compressArguments;
+  CLI::App* compress = app.add_subcommand("compress", "compress IN into OUT");
+  AddTransformOptions(compress, &compressArguments);
+
+  TransformArguments expandArguments;
+  CLI::App* expand = app.add_subcommand("expand", "expand the payload IN into OUT");
+  AddTransformOptions(expand, &expandArguments);
+
+  std::string verifyInput;
+  CLI::App* verify = app.add_subcommand(
+      "verify",
+      "check IN strictly: sound codes, END_OF_STREAM present, zero padding, no bytes after it");
+  verify->add_option("IN", verifyInput, "payload file, - for standard input")->required();
+  verify->footer(kExitCodesText);
+
+  std::string infoInput;
+  CLI::App* info = app.add_subcommand(
+      "info", "show the stored and plain sizes, ratio, blocks, widest code and flushes of IN");
+  info->add_option("IN", infoInput, "payload file, - for standard input")->required();
+  info->footer(kExitCodesText);
+
+  // CLI11 reports parse errors and requests for help as exceptions; they end here.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - 1);
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error, out, err);
+    return code == 0 ? kExitSuccess : kExitUsage;
+  }
+
+  if (compress->parsed()) return RunCompress(compressArguments, err);
+  if (expand->parsed()) return RunExpand(expandArguments, err);
+  if (verify->parsed()) return RunVerify(verifyInput, out, err);
+  return RunInfo(infoInput, out, err);
+}
+
+}  // namespace lzwpack
