@@ -153,6 +153,7 @@ TEST_F(ProgressDialogTest, CloseRequestsLeaveItOpen) {
   EXPECT_TRUE(IsWindow(dialog));
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_EQ(std::count(seenMessages.begin(), seenMessages.end(), WM_CLOSE), 2);
+  EXPECT_TRUE(seenCommands.empty()) << "handled, not turned into a cancel command";
 }
 
 TEST_F(ProgressDialogTest, EscapeAndEnterReachTheDialogAndLeaveItOpen) {
