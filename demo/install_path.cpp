@@ -1,0 +1,32 @@
+#include "demo/install_path.h"
+
+#include <windows.h>
+
+#include "registry/settings_registry.h"
+
+namespace demo {
+
+bool ReadInstallPath(std::u16string* path) {
+  SettingsRegistry settings;
+  const int32_t row = settings.FindSetting(SETTING_INSTALL_PATH);
+  if (row < 0) return false;
+  const RegistrySetting& setting = SettingTable[row];
+
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(static_cast<HKEY>(registry::KeyHandle(setting.rootKey)),
+                    reinterpret_cast<const wchar_t*>(setting.subKey), 0, KEY_QUERY_VALUE,
+                    &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  WideChar value[kRegistryTextUnits] = {};
+  DWORD type = 0;
+  DWORD size = sizeof(value) - sizeof(WideChar);  // keeps room for a terminator it may lack
+  const LONG status = RegQueryValueExW(key, reinterpret_cast<const wchar_t*>(setting.valueName),
+                                       nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return false;
+  *path = value;
+  return !path->empty();
+}
+
+}  // namespace demo

@@ -1,0 +1,74 @@
+# add_setup_program(<target>
+#                   [SETUP_PAYLOAD <file>]         the setup program, compressed at build time
+#                   [SETUP_PAYLOAD_TARGET <target>] the same, for a program of this build
+#                   [SETUP_PAYLOAD_STORED <file>]  a setup payload already in compressed form
+#                   [EXTRA_PAYLOADS <files...>]
+#                   [OUTPUT_NAME <name>])
+#
+# Builds one bootstrapper: the program of bootstrap/ with the dialog template, the icon and the
+# payload resources of type "COMPRESSED", all language 0x0409. The setup program becomes
+# "ZIVEDERAVO.EXE"; every further payload is stored under its own file name in upper case.
+# Payloads are compressed by the host lzwpack. Leaving out the setup payload gives a program
+# without it (the build used to measure the bare program, and the test of a missing payload);
+# SETUP_PAYLOAD_STORED takes bytes as they are (the test of a damaged payload).
+
+function(add_setup_program target)
+  cmake_parse_arguments(ARG "" "SETUP_PAYLOAD;SETUP_PAYLOAD_TARGET;SETUP_PAYLOAD_STORED;OUTPUT_NAME"
+                        "EXTRA_PAYLOADS" ${ARGN})
+  set(work_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
+  set(english "LANGUAGE 0x09, 0x01")
+  # Every statement gets its own LANGUAGE line: it sets the language, and it keeps the resource
+  # compiler from joining a file name and the next quoted resource name into one string.
+  set(icon ${PROJECT_SOURCE_DIR}/resources/setup.ico)
+  set(script "${english}\n102 ICON \"${icon}\"\n")
+  set(depends ${icon})
+
+  if(ARG_SETUP_PAYLOAD_TARGET)
+    set(ARG_SETUP_PAYLOAD $<TARGET_FILE:${ARG_SETUP_PAYLOAD_TARGET}>)
+  endif()
+  if(ARG_SETUP_PAYLOAD)
+    compress_payload(${target} ${ARG_SETUP_PAYLOAD} ZIVEDERAVO.EXE stored
+                      ${ARG_SETUP_PAYLOAD_TARGET})
+    string(APPEND script "${english}\n\"ZIVEDERAVO.EXE\" COMPRESSED \"${stored}\"\n")
+    list(APPEND depends ${stored})
+  elseif(ARG_SETUP_PAYLOAD_STORED)
+    string(APPEND script "${english}\n\"ZIVEDERAVO.EXE\" COMPRESSED \"${ARG_SETUP_PAYLOAD_STORED}\"\n")
+    list(APPEND depends ${ARG_SETUP_PAYLOAD_STORED})
+  endif()
+
+  foreach(payload IN LISTS ARG_EXTRA_PAYLOADS)
+    get_filename_component(file_name ${payload} NAME)
+    string(TOUPPER ${file_name} resource_name)
+    compress_payload(${target} ${payload} ${resource_name} stored)
+    string(APPEND script "${english}\n\"${resource_name}\" COMPRESSED \"${stored}\"\n")
+    list(APPEND depends ${stored})
+  endforeach()
+
+  set(rc_file ${work_dir}/payloads.rc)
+  file(CONFIGURE OUTPUT ${rc_file} CONTENT "${script}" @ONLY)
+  set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS "${depends}")
+
+  add_executable(${target} WIN32 ${rc_file} ${depends})
+  project_options(${target})
+  target_link_libraries(${target} PRIVATE bootstrap_win32 initializer_dialog_resource)
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+endfunction()
+
+# compress_payload(<target> <source> <resource_name> <out_var> [<targets to wait for>...])
+# Compresses <source> into <target>-resources/<resource_name>.lzw; the path goes to <out_var>.
+function(compress_payload target source resource_name out_var)
+  if(NOT source MATCHES "^\\$<")
+    get_filename_component(source ${source} ABSOLUTE)
+  endif()
+  set(stored ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources/${resource_name}.lzw)
+  set(lzwpack ${CMAKE_BINARY_DIR}/host-tools/bin/lzwpack)  # built by resources/CMakeLists.txt
+  add_custom_command(
+    OUTPUT ${stored}
+    COMMAND ${lzwpack} compress -f ${source} ${stored}
+    DEPENDS ${source} ${lzwpack} host_tools ${ARGN}
+    COMMENT "Compressing ${resource_name} for ${target}"
+    VERBATIM)
+  set(${out_var} ${stored} PARENT_SCOPE)
+endfunction()
