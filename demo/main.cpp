@@ -15,7 +15,9 @@
 namespace {
 
 constexpr WideChar kCaption[] = u"NOVRASK Wyxicon Demo Setup";
-constexpr DWORD kShowTime = 1000;  // so that a person sees the window at all
+// Longer than the bootstrapper waits before it hides its own dialog, so that a person sees this
+// window alone.
+constexpr DWORD kShowTime = 3000;
 
 const wchar_t* Win(const WideChar* text) {
   return reinterpret_cast<const wchar_t*>(text);

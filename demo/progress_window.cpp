@@ -1,20 +1,27 @@
 #include "demo/progress_window.h"
 
 namespace demo {
+namespace {
+
+const wchar_t* Win(const WideChar* text) {
+  return reinterpret_cast<const wchar_t*>(text);
+}
+
+}  // namespace
 
 HWND ShowProgressWindow(HINSTANCE instance) {
   constexpr int kWidth = 360;
-  constexpr int kHeight = 90;
+  constexpr int kHeight = 100;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-  // A top-level static control needs no window class of its own.
-  HWND window = CreateWindowExW(
-      0, L"STATIC",
-      reinterpret_cast<const wchar_t*>(u"\n Installing the NOVRASK Wyxicon demo files..."),
-      WS_POPUP | WS_CAPTION | WS_BORDER | SS_LEFT, x, y, kWidth, kHeight, nullptr, nullptr,
-      instance, nullptr);
+  // The system's dialog class paints a plain background and needs no window class of our own.
+  HWND window = CreateWindowExW(0, WC_DIALOG, Win(u"NOVRASK Wyxicon Demo Setup"),
+                                WS_POPUP | WS_CAPTION | WS_BORDER, x, y, kWidth, kHeight, nullptr,
+                                nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
-  SetWindowTextW(window, reinterpret_cast<const wchar_t*>(u"NOVRASK Wyxicon Demo Setup"));
+  CreateWindowExW(0, L"STATIC", Win(u"Installing the NOVRASK Wyxicon demo files..."),
+                  WS_CHILD | WS_VISIBLE | SS_CENTER, 10, 30, kWidth - 20, 20, window, nullptr,
+                  instance, nullptr);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   return window;
@@ -24,9 +31,11 @@ void KeepAlive(HWND window, DWORD total) {
   constexpr DWORD kStep = 50;
   for (DWORD waited = 0; waited < total; waited += kStep) {
     MSG message;
-    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (window == nullptr || !IsDialogMessageW(window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
     }
     Sleep(kStep);
   }

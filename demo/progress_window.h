@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/wide_text.h"
+
 namespace demo {
 
 // A small centred window with one line of text; null when it cannot be made.
