@@ -5,34 +5,38 @@ namespace {
 
 constexpr size_t kReadAheadSize = 1 << 16;
 
-// Bits still unread in the current byte when bitMask marks the next one (0x80: none, a new
-// byte is fetched first).
-int UnreadBitsOfByte(uint8_t bitMask) {
-  if (bitMask == 0x80) return 0;
-  int bits = 0;
-  for (uint8_t mask = bitMask; mask != 0; mask >>= 1) ++bits;
-  return bits;
-}
-
 }  // namespace
 
 ReadAheadStream::ReadAheadStream(platform::FileSystem& files)
     : FileStream(files), readAhead(kReadAheadSize) {}
 
 uint32_t ReadAheadStream::ReadBits(int32_t bits) {
-  const uint64_t start = BitsConsumed();
-  const uint32_t code = ReadBitsWith(bits, [this] { return FetchFromReadAhead(); });
-  if (codeObserver != nullptr) codeObserver->OnCode({code, bits, start, inputExhausted});
+  // A byte is taken only when its first bit is needed, as the stream's own reader does.
+  while (pendingBits < static_cast<uint64_t>(bits)) {
+    if (readPosition == readEnd && !Refill()) {
+      // Cut short: the decoder sees inputExhausted and stops; the missing bits read as zero.
+      inputExhausted = true;
+      pending <<= static_cast<uint64_t>(bits) - pendingBits;
+      pendingBits = static_cast<uint64_t>(bits);
+      break;
+    }
+    pending = (pending << 8) | readAhead[readPosition++];
+    pendingBits += 8;
+    ++bytesFetched;
+  }
+  pendingBits -= static_cast<uint64_t>(bits);
+  const uint32_t code =
+      static_cast<uint32_t>((pending >> pendingBits) & ((uint64_t{1} << bits) - 1u));
+  pending &= (uint64_t{1} << pendingBits) - 1u;
+  if (codeObserver != nullptr) {
+    codeObserver->OnCode(
+        {code, bits, BitsConsumed() - static_cast<uint64_t>(bits), inputExhausted});
+  }
   return code;
 }
 
-uint64_t ReadAheadStream::BitsConsumed() const {
-  return bytesFetched * 8 - static_cast<uint64_t>(UnreadBitsOfByte(bitMask));
-}
-
 bool ReadAheadStream::RestOfByteIsZero() const {
-  const int unread = UnreadBitsOfByte(bitMask);
-  return (bitRack & ((1u << unread) - 1u)) == 0;
+  return pending == 0;
 }
 
 uint64_t ReadAheadStream::CountRemainingBytes() {
@@ -57,17 +61,6 @@ bool ReadAheadStream::Refill() {
   readEnd = count;
   if (count == 0) inputEnded = true;
   return count != 0;
-}
-
-bool ReadAheadStream::FetchByte() {
-  return FetchFromReadAhead();
-}
-
-bool ReadAheadStream::FetchFromReadAhead() {
-  if (readPosition == readEnd && !Refill()) return false;
-  bitRack = readAhead[readPosition++];
-  ++bytesFetched;
-  return true;
 }
 
 }  // namespace lzwpack

@@ -1,7 +1,9 @@
 #pragma once
 // The tool's compressed input: a FileStream whose bit reader takes its bytes from a large
 // read-ahead buffer instead of asking the platform for each byte, and which can show every code
-// it reads to an observer and tell exactly where the decoder stopped.
+// it reads to an observer and tell exactly where the decoder stopped. Its reader gathers whole
+// bytes into a wide accumulator rather than moving bit by bit through bitRack; the bits it
+// delivers, and when it takes a new byte, are the same.
 
 #include <cstdint>
 #include <vector>
@@ -22,26 +24,22 @@ class ReadAheadStream : public FileStream {
   // Bytes taken from the file so far (by the bit reader and by CountRemainingBytes).
   uint64_t BytesFetched() const { return bytesFetched; }
   // Bits that the decoder has consumed.
-  uint64_t BitsConsumed() const;
+  uint64_t BitsConsumed() const { return bytesFetched * 8 - pendingBits; }
   // True when the bits of the current byte that the decoder has not read are all zero.
   bool RestOfByteIsZero() const;
   // Reads the input to its end and returns how many bytes the decoder had not reached.
   uint64_t CountRemainingBytes();
-  bool InputEnded() const { return inputEnded; }
   bool ReadFailed() const { return readFailed; }
 
- protected:
-  bool FetchByte() override;
-
  private:
-  // Used directly by ReadBits, so the decoder pays no virtual call per byte.
-  bool FetchFromReadAhead();
   bool Refill();
 
   std::vector<uint8_t> readAhead;
   size_t readPosition = 0;
   size_t readEnd = 0;
   uint64_t bytesFetched = 0;
+  uint64_t pendingBits = 0;  // unread bits of the current byte, the low ones of pending
+  uint64_t pending = 0;
   bool inputEnded = false;
   bool readFailed = false;
   CodeObserver* codeObserver = nullptr;
