@@ -24,18 +24,24 @@ bool LzwCodec::InitDecoder() {
 }
 
 int32_t LzwCodec::DecodeString(uint16_t position, uint16_t code) {
+  // The buffers in locals: stores into the stack would otherwise make the compiler reload both
+  // pointers on every step of the chain.
+  const DictEntry* const entries = dictionary;
+  uint8_t* const stack = decodeStack;
+  uint32_t at = position;
+  uint32_t current = code;
   for (;;) {
     // Well-formed chains always fit (parents are below their children); anything else stops.
-    if (position >= DICTIONARY_SIZE || code >= DICTIONARY_SIZE) {
+    if (at >= DICTIONARY_SIZE || current >= DICTIONARY_SIZE) {
       dataDamaged = true;
-      return position;
+      return static_cast<int32_t>(at);
     }
-    if (code <= 255) {
-      decodeStack[position] = static_cast<uint8_t>(code);
-      return position + 1;
+    if (current <= 255) {
+      stack[at] = static_cast<uint8_t>(current);
+      return static_cast<int32_t>(at + 1);
     }
-    decodeStack[position++] = dictionary[code].character;
-    code = dictionary[code].parentCode;
+    stack[at++] = entries[current].character;
+    current = entries[current].parentCode;
   }
 }
 
@@ -112,8 +118,14 @@ int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t lengt
   while (count < length) {
     if (decoderState == DECODER_EMIT && stackCount > 0) {
       // The rest of the current string, as DecodeByte would hand it out byte by byte.
-      int32_t run = length - count < stackCount ? length - count : stackCount;
-      while (run-- > 0) buffer[count++] = decodeStack[--stackCount];
+      // In locals, so that each byte stored does not force stackCount through memory.
+      const uint8_t* const stack = decodeStack;
+      const int32_t left = stackCount;
+      const int32_t run = length - count < left ? length - count : left;
+      uint8_t* const out = buffer + count;
+      for (int32_t i = 0; i < run; ++i) out[i] = stack[left - 1 - i];
+      count += run;
+      stackCount = static_cast<uint16_t>(left - run);
       continue;
     }
     const uint16_t value = DecodeByte(stream);

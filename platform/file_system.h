@@ -8,8 +8,11 @@
 
 #include "platform/wide_text.h"
 
-// windows.h makes RemoveDirectory a macro; the member below keeps its own name in every file.
-#ifdef RemoveDirectory
+// windows.h makes RemoveDirectory a macro. Taking windows.h in here first (its include guard then
+// keeps it from coming back) and dropping the macro keeps the member's name the same in every
+// file, whatever that file includes later.
+#ifdef _WIN32
+#include <windows.h>
 #undef RemoveDirectory
 #endif
 

@@ -22,6 +22,7 @@ bool WideAppendBounded(WideChar* target, size_t capacity, const WideChar* source
 // comparison that stops at a terminator in either).
 bool WideStartsWith(const WideChar* text, const WideChar* prefix, size_t count);
 
-// Conversions at the edges of the program (command lines, host file names, test output).
+// Conversions at the edges of the program (command lines, host file names, test output). They
+// live in an object file of their own, so a program that never converts links none of them.
 std::string WideToUtf8(const WideChar* text);
 std::u16string Utf8ToWide(const std::string& text);

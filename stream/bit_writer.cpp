@@ -34,7 +34,12 @@ uint8_t FileStream::FlushBits() {
 }
 
 bool FileStream::WritePendingBits() {
-  if (bitMask != 0x80) bitBuffer[bitCount++] = bitRack;
+  if (bitMask != 0x80) {
+    bitBuffer[bitCount++] = bitRack;
+    // The partial byte is out: a later flush (Close flushes too) must not store it again.
+    bitRack = 0;
+    bitMask = 0x80;
+  }
   if (bitCount == 0) return true;
   const bool written = fileSystem.Write(fileHandle, bitBuffer, static_cast<uint32_t>(bitCount));
   bitCount = 0;

@@ -58,7 +58,7 @@ class FileStream {
   }
   virtual bool FetchByte();
 
-  // The partial byte, then the buffered bytes, to the file; bitCount is 0 afterwards.
+  // The partial byte, then the buffered bytes, to the file; afterwards nothing is pending.
   bool WritePendingBits();
   // Bits of the current byte still to be read or written: bitMask's own bit and those below it.
   int32_t BitsLeftInByte() const { return __builtin_ctz(bitMask) + 1; }
