@@ -50,7 +50,7 @@ function(add_setup_program target)
 
   add_executable(${target} WIN32 ${rc_file} ${depends})
   project_options(${target})
-  target_link_libraries(${target} PRIVATE bootstrap_win32 initializer_dialog_resource)
+  target_link_libraries(${target} PRIVATE bootstrap_program)
   if(ARG_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
   endif()

@@ -122,6 +122,7 @@ def second_instance(session, args, failures):
     failures.check(time.monotonic() < deadline, "the first instance showed no progress dialog")
     second = session.finish(session.start(args.program), timeout=30)
     failures.equal(second.exit_code, 0, "exit code of the second instance")
+    failures.check("RelayInclude" in second.trace, "the second instance ran untraced")
     failures.equal(second.dialogs_created, 0, "dialogs created by the second instance")
     check_boxes(failures, second, [], args.support_address)
     # Wine needs about a second to start a process; the sequence's own pauses are 2 s and more.
@@ -186,6 +187,32 @@ def payload_missing(session, args, failures):
     check_temp_setting_only(failures, session)
 
 
+def nothing_opens(session, args, failures):
+    """Neither the payload nor the destination opens: both messages, in the order of the steps."""
+    os.makedirs(session.drive_c("ZENTTEMP", "ZivEderavo.exe"))
+    run = session.run(args.program)
+    failures.equal(run.exit_code, 5, "exit code")
+    check_boxes(failures, run, [5, 6], args.support_address)
+    check_no_vendor_keys(failures, session)
+
+
+def folder_exists_with_files(session, args, failures):
+    """An existing working folder is used as it is, and stays with what else it holds."""
+    other = session.drive_c("ZENTTEMP", "other.txt")
+    os.makedirs(os.path.dirname(other))
+    with open(other, "wb") as f:
+        f.write(b"kept\n")
+    run = session.run(args.program)
+    failures.equal(run.exit_code, 0, "exit code")
+    check_boxes(failures, run, [], args.support_address)
+    failures.equal(run.dialogs_created, 1, "progress dialogs created")
+    failures.equal(sorted(os.listdir(session.drive_c("ZENTTEMP"))), ["other.txt"],
+                   "what c:\\ZENTTEMP holds afterwards")
+    failures.check(read(other) == b"kept\n", "c:\\ZENTTEMP\\other.txt was changed")
+    check_no_vendor_keys(failures, session)
+    check_demo_installed(failures, session, args)
+
+
 def payload_damaged(session, args, failures):
     run = session.run(args.program)
     failures.equal(run.exit_code, 4, "exit code")
@@ -217,7 +244,9 @@ SCENARIOS = {
     "folder-is-a-file": folder_is_a_file,
     "folder-cannot-be-made": folder_cannot_be_made,
     "destination-cannot-be-made": destination_cannot_be_made,
+    "folder-exists-with-files": folder_exists_with_files,
     "payload-missing": payload_missing,
+    "nothing-opens": nothing_opens,
     "payload-damaged": payload_damaged,
     "payload-not-a-program": payload_not_a_program,
 }
