@@ -26,6 +26,8 @@ int ToolMain(const std::vector<std::string>& arguments, std::ostream& out, std::
       "LZW format.",
       "lzwpack"};
   app.require_subcommand(1, 1);
+  // On Windows CLI11 would take "/name" for an option; here it is always a path.
+  app.allow_windows_style_options(false);
   app.footer(kExitCodesText);
 
   TransformArguments compressArguments;

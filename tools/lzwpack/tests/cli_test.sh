@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
 # lzwpack as a process: standard input and output, exit codes, and messages on standard error.
-# Usage: cli_test.sh PATH/TO/lzwpack
+# Usage: cli_test.sh PATH/TO/lzwpack | cli_test.sh --wine PATH/TO/lzwpack.exe
+# Under Wine all runs share one prefix, a copy of $WINE_TEMPLATE_PREFIX when there is one.
 set -uo pipefail
+wine_mode=false
+if [ "$1" == "--wine" ]; then
+  wine_mode=true
+  shift
+fi
 tool=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if $wine_mode; then
+  export WINEPREFIX=$work/.wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  if [ -f "${WINE_TEMPLATE_PREFIX:-}/system.reg" ]; then
+    cp -a "$WINE_TEMPLATE_PREFIX" "$WINEPREFIX"
+  else
+    wineboot -i >/dev/null 2>&1
+  fi
+  trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+  lzw() { wine "$tool" "$@"; }
+else
+  trap 'rm -rf "$work"' EXIT
+  lzw() { "$tool" "$@"; }
+fi
 failures=0
 passes=0
 
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
+check() {  # check NAME EXPECTED ACTUAL (carriage returns of Windows text output dropped)
+  if [ "$2" == "${3//$'\r'/}" ]; then
     passes=$((passes + 1))
   else
     echo "FAIL $1: expected [$2], got [$3]"
@@ -20,48 +38,50 @@ check() {  # check NAME EXPECTED ACTUAL
 head -c 300000 "$tool" >"$work/plain"
 
 # Pipes both ways give the same bytes as files.
-"$tool" compress "$work/plain" "$work/packed"
+lzw compress "$work/plain" "$work/packed"
 check "compress file" 0 $?
-"$tool" compress - - <"$work/plain" >"$work/piped"
+lzw compress - - <"$work/plain" >"$work/piped"
 check "compress pipe" 0 $?
 cmp -s "$work/packed" "$work/piped"
 check "pipe output equals file output" 0 $?
-"$tool" expand - - <"$work/packed" >"$work/back"
+lzw expand - - <"$work/packed" >"$work/back"
 check "expand pipe" 0 $?
 cmp -s "$work/plain" "$work/back"
 check "round trip through pipes" 0 $?
 check "verify from standard input" "standard input: sound" \
-  "$("$tool" verify - <"$work/packed" | cut -d, -f1)"
+  "$(lzw verify - <"$work/packed" | cut -d, -f1)"
 
 # Help on every command, on standard output, exit 0.
 for command in "" compress expand verify info; do
   # shellcheck disable=SC2086
-  "$tool" $command --help >"$work/help" 2>&1
+  lzw $command --help >"$work/help" 2>&1
   check "help $command" "0 Usage:" "$? $(grep -o '^Usage:' "$work/help")"
 done
 
 # Usage errors: 2.
-"$tool" 2>/dev/null
+lzw 2>/dev/null
 check "no command" 2 $?
-"$tool" compress onlyone 2>/dev/null
+lzw compress onlyone 2>/dev/null
 check "missing operand" 2 $?
 
 # Damaged input: 1, the message names the file and the offset, nothing on standard output.
 head -c 1000 "$work/packed" >"$work/cut"
-"$tool" expand "$work/cut" - >"$work/partial-stdout" 2>"$work/err"
+lzw expand "$work/cut" - >"$work/partial-stdout" 2>"$work/err"
 check "expand cut exit" 1 $?
 check "expand cut message" "lzwpack: $work/cut: damaged or truncated: byte offset 1000: the data ends before END_OF_STREAM" "$(cat "$work/err")"
-"$tool" verify "$work/cut" >/dev/null 2>"$work/err"
+lzw verify "$work/cut" >/dev/null 2>"$work/err"
 check "verify cut exit" 1 $?
 check "verify cut message" "lzwpack: $work/cut: byte offset 1000: the data ends before END_OF_STREAM" "$(cat "$work/err")"
 
 # Input and output errors: 3.
-"$tool" info "$work/missing" 2>"$work/err"
+lzw info "$work/missing" 2>"$work/err"
 check "missing input exit" 3 $?
 check "missing input message" "lzwpack: $work/missing: cannot open: No such file or directory" "$(cat "$work/err")"
-"$tool" compress "$work" "$work/x" 2>"$work/err"
+lzw compress "$work" "$work/x" 2>"$work/err"
 check "folder as input exit" 3 $?
-check "folder as input message" "lzwpack: $work: read error: Is a directory" "$(cat "$work/err")"
+if ! $wine_mode; then  # Windows will not open a folder at all
+  check "folder as input message" "lzwpack: $work: read error: Is a directory" "$(cat "$work/err")"
+fi
 check "no output left behind" "" "$(ls "$work" | grep -E '^x|tmp$')"
 
 echo "$passes passed, $failures failed"
