@@ -1,13 +1,10 @@
 #include "tools/lzwpack/payload_inspector.h"
 
-#include <algorithm>
 #include <utility>
-
-#include "codec/lzw_format.h"
 
 namespace lzwpack {
 
-void PayloadInspector::OnCode(const CodeEvent& event) {
+void PayloadInspector::OnAnyCode(const CodeEvent& event) {
   if (endSeen || problem != PayloadProblem::kNone) return;
   if (event.inputEnded) {
     Fail(PayloadProblem::kTruncated, event, "the data ends before END_OF_STREAM");

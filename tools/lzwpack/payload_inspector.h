@@ -3,10 +3,11 @@
 // name the first code that a well-formed payload cannot hold, and gathers the figures that
 // `lzwpack info` shows.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "tools/lzwpack/code_observer.h"
+#include "codec/lzw_format.h"
 
 namespace lzwpack {
 
@@ -28,9 +29,28 @@ struct PayloadFigures {
   int32_t widestCodeWidth = 0;
 };
 
-class PayloadInspector : public CodeObserver {
+// One code as the decoder read it.
+struct CodeEvent {
+  uint32_t code;
+  int32_t width;       // bits
+  uint64_t bitOffset;  // of the code's first bit, from the start of the input
+  bool inputEnded;     // the input ended before all of the code's bits were there
+};
+
+class PayloadInspector {
  public:
-  void OnCode(const CodeEvent& event) override;
+  // Inline for the common case, a literal or string code inside a block, since it runs for every
+  // code of the payload.
+  void OnCode(const CodeEvent& event) {
+    const bool controlCode = event.code >= END_OF_STREAM && event.code <= FLUSH_CODE;
+    if (!atBlockStart && !controlCode && event.code <= nextCode && nextCode <= MAX_CODE &&
+        !event.inputEnded && !endSeen && problem == PayloadProblem::kNone) {
+      widestCodeWidth = std::max(widestCodeWidth, event.width);
+      ++nextCode;  // the entry this code defines once its string is out
+      return;
+    }
+    OnAnyCode(event);
+  }
 
   bool EndSeen() const { return endSeen; }
   PayloadProblem Problem() const { return problem; }
@@ -42,6 +62,7 @@ class PayloadInspector : public CodeObserver {
   int32_t WidestCodeWidth() const { return widestCodeWidth; }
 
  private:
+  void OnAnyCode(const CodeEvent& event);
   void Fail(PayloadProblem kind, const CodeEvent& event, std::string text);
   void OnBlockStart(const CodeEvent& event);
   void OnCodeInBlock(const CodeEvent& event);

@@ -28,8 +28,8 @@ uint32_t ReadAheadStream::ReadBits(int32_t bits) {
   const uint32_t code =
       static_cast<uint32_t>((pending >> pendingBits) & ((uint64_t{1} << bits) - 1u));
   pending &= (uint64_t{1} << pendingBits) - 1u;
-  if (codeObserver != nullptr) {
-    codeObserver->OnCode(
+  if (codeInspector != nullptr) {
+    codeInspector->OnCode(
         {code, bits, BitsConsumed() - static_cast<uint64_t>(bits), inputExhausted});
   }
   return code;

@@ -1,7 +1,7 @@
 #pragma once
 // The tool's compressed input: a FileStream whose bit reader takes its bytes from a large
 // read-ahead buffer instead of asking the platform for each byte, and which can show every code
-// it reads to an observer and tell exactly where the decoder stopped. Its reader gathers whole
+// it reads to an inspector and tell exactly where the decoder stopped. Its reader gathers whole
 // bytes into a wide accumulator rather than moving bit by bit through bitRack; the bits it
 // delivers, and when it takes a new byte, are the same.
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "stream/file_stream.h"
-#include "tools/lzwpack/code_observer.h"
+#include "tools/lzwpack/payload_inspector.h"
 
 namespace lzwpack {
 
@@ -19,7 +19,8 @@ class ReadAheadStream : public FileStream {
 
   uint32_t ReadBits(int32_t bits) override;
 
-  void WatchCodes(CodeObserver* observer) { codeObserver = observer; }
+  // Shows every code read to inspector (null: to nobody).
+  void WatchCodes(PayloadInspector* inspector) { codeInspector = inspector; }
 
   // Bytes taken from the file so far (by the bit reader and by CountRemainingBytes).
   uint64_t BytesFetched() const { return bytesFetched; }
@@ -42,7 +43,7 @@ class ReadAheadStream : public FileStream {
   uint64_t pending = 0;
   bool inputEnded = false;
   bool readFailed = false;
-  CodeObserver* codeObserver = nullptr;
+  PayloadInspector* codeInspector = nullptr;
 };
 
 }  // namespace lzwpack
