@@ -33,9 +33,19 @@ bool WriteLine(FileStream& log, const std::u16string& line) {
   return log.Write(text.data(), static_cast<int32_t>(text.size())) == 0;
 }
 
+// A resource name becomes a file name in the demo folder; it must not lead out of it.
+bool IsPlainFileName(const std::u16string& name) {
+  return !name.empty() && name != u"." && name != u".." &&
+         name.find_first_of(u"\\/:") == std::u16string::npos;
+}
+
 // Expands one payload into the demo folder; its plain size goes to *size.
 bool ExpandPayload(HMODULE module, const std::u16string& name, uint32_t* size,
                    std::u16string* problem) {
+  if (!IsPlainFileName(name)) {
+    *problem = u"The payload name " + name + u" is not a plain file name.";
+    return false;
+  }
   const std::u16string target = std::u16string(kDemoFolder) + u"\\" + name;
   ResourceStream source;
   FileStream destination;
