@@ -2,8 +2,7 @@
 #                   [SETUP_PAYLOAD <file>]         the setup program, compressed at build time
 #                   [SETUP_PAYLOAD_TARGET <target>] the same, for a program of this build
 #                   [SETUP_PAYLOAD_STORED <file>]  a setup payload already in compressed form
-#                   [EXTRA_PAYLOADS <files...>]
-#                   [OUTPUT_NAME <name>])
+#                   [EXTRA_PAYLOADS <files...>])
 #
 # Builds one bootstrapper: the program of bootstrap/ with the dialog template, the icon and the
 # payload resources of type "COMPRESSED", all language 0x0409. The setup program becomes
@@ -13,7 +12,7 @@
 # SETUP_PAYLOAD_STORED takes bytes as they are (the test of a damaged payload).
 
 function(add_setup_program target)
-  cmake_parse_arguments(ARG "" "SETUP_PAYLOAD;SETUP_PAYLOAD_TARGET;SETUP_PAYLOAD_STORED;OUTPUT_NAME"
+  cmake_parse_arguments(ARG "" "SETUP_PAYLOAD;SETUP_PAYLOAD_TARGET;SETUP_PAYLOAD_STORED"
                         "EXTRA_PAYLOADS" ${ARGN})
   set(work_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
   set(english "LANGUAGE 0x09, 0x01")
@@ -32,8 +31,9 @@ function(add_setup_program target)
     string(APPEND script "${english}\n\"ZIVEDERAVO.EXE\" COMPRESSED \"${stored}\"\n")
     list(APPEND depends ${stored})
   elseif(ARG_SETUP_PAYLOAD_STORED)
-    string(APPEND script "${english}\n\"ZIVEDERAVO.EXE\" COMPRESSED \"${ARG_SETUP_PAYLOAD_STORED}\"\n")
-    list(APPEND depends ${ARG_SETUP_PAYLOAD_STORED})
+    set(stored ${ARG_SETUP_PAYLOAD_STORED})
+    string(APPEND script "${english}\n\"ZIVEDERAVO.EXE\" COMPRESSED \"${stored}\"\n")
+    list(APPEND depends ${stored})
   endif()
 
   set(resource_names ZIVEDERAVO.EXE)
@@ -56,9 +56,6 @@ function(add_setup_program target)
   add_executable(${target} WIN32 ${rc_file} ${depends})
   project_options(${target})
   target_link_libraries(${target} PRIVATE bootstrap_program)
-  if(ARG_OUTPUT_NAME)
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
-  endif()
 endfunction()
 
 # compress_payload(<target> <source> <resource_name> <out_var> [<targets to wait for>...])
