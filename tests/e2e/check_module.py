@@ -95,8 +95,13 @@ def check_inventory(checks, path, extra_payloads):
     if list(icons) == [1]:
         header = struct.unpack_from("<IiiHH", icons[1])
         checks.check(header == (40, 32, 64, 1, 4), f"icon image is 32x32, 16 colours: {header}")
-    groups = [key[1] for key in resources if key[0] == RT_GROUP_ICON]
-    checks.check(groups == [102], f"icon group 102 only: {groups}")
+    groups = {key[1]: data for key, data in resources.items() if key[0] == RT_GROUP_ICON}
+    checks.check(list(groups) == [102], f"icon group 102 only: {list(groups)}")
+    if list(groups) == [102]:
+        # One entry: 32 x 32, 16 colours, one plane, 4 bits per pixel, 744 bytes, image id 1.
+        entry = struct.unpack_from("<HHHBBBBHHIH", groups[102])
+        checks.check(entry == (0, 1, 1, 32, 32, 16, 0, 1, 4, 744, 1),
+                     f"icon group 102 names image 1 of 32x32 in 16 colours: {entry}")
     dialogs = [(key[1], len(data)) for key, data in resources.items() if key[0] == RT_DIALOG]
     checks.check(dialogs == [("INITIALIZER", 266)], f"dialog INITIALIZER of 266 bytes: {dialogs}")
     payloads = sorted(key[1] for key in resources if key[0] == "COMPRESSED")
