@@ -221,7 +221,7 @@ def payload_damaged(session, args, failures):
     failures.check(os.path.isfile(expanded), "the partly expanded file is gone")
     if args.plain_payload and os.path.isfile(expanded):
         written, whole = read(expanded), read(args.plain_payload)
-        failures.check(len(written) < len(whole) and whole.startswith(written),
+        failures.check(0 < len(written) < len(whole) and whole.startswith(written),
                        f"the partly expanded file ({len(written)} bytes) is not a beginning of "
                        f"the setup program ({len(whole)} bytes)")
     failures.check(not os.path.exists(session.drive_c("QuorlithDemo")),
