@@ -13,6 +13,8 @@ LzwCodec::~LzwCodec() {
   dictionary = nullptr;
   CodecFree(decodeStack);
   decodeStack = nullptr;
+  CodecFree(history);
+  CodecFree(stringStart);
 }
 
 void* LzwCodec::operator new(size_t size) noexcept {

@@ -39,21 +39,37 @@ class LzwCodec {
   int32_t DecodeString(uint16_t position, uint16_t code);
   uint16_t DecodeByte(FileStream* stream);
   // Up to length plain bytes into buffer, exactly as that many DecodeByte calls would deliver
-  // them, but without a call per byte while a decoded string is handed out. Returns the count;
-  // *ended becomes true when END_OF_STREAM was met (and the bytes before it are delivered).
+  // them, but a whole string at a time where it fits (DecodeByte is this with a length of 1).
+  // Returns the count; *ended becomes true when END_OF_STREAM was met (or damage, which ends
+  // decoding the same way), the bytes before it being delivered.
   int32_t DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t length, bool* ended);
 
   bool InitEncoder();
   uint16_t FindSlot(uint16_t prefix, uint8_t character);
   void EncodeByte(FileStream* stream, uint16_t value);
+  // Encodes length plain bytes exactly as that many EncodeByte calls would, without a call per
+  // byte.
+  void EncodeBytes(FileStream* stream, const uint8_t* bytes, int32_t length);
 
   // True once the decoder has met a code that a well-formed payload cannot hold. Decoding then
   // ends as at END_OF_STREAM; what was decoded before stays delivered.
   bool DataDamaged() const { return dataDamaged; }
 
  private:
-  // Ends decoding as at END_OF_STREAM and remembers why.
-  uint16_t StopDamaged();
+  // The steps of the decoder. Each returns false when decoding ends: at END_OF_STREAM, or at a
+  // code that a well-formed payload cannot hold (then dataDamaged is set).
+  bool StartBlock(FileStream* stream, uint8_t* literal);
+  bool DefinePendingEntry();
+  bool ReadStringCode(FileStream* stream);
+  int32_t StringLength(uint16_t code) const;
+  bool StopDamaged();
+  // Recent output, for copying a string where it last appeared instead of walking its chain.
+  bool CopyFromHistory(uint8_t* target, const uint8_t* callOutput, uint32_t callStart,
+                       uint32_t start, int32_t length) const;
+  void AppendHistory(const uint8_t* bytes, int32_t length);
+  // The encoder's step after a new string has been defined: write its prefix, then clear or
+  // widen when the block or the width is full.
+  void EmitDefinedString(FileStream* stream, uint16_t code, uint8_t character);
 
   bool encoderStarted = false;
   int32_t decoderState = DECODER_RESTART;
@@ -68,6 +84,16 @@ class LzwCodec {
   uint16_t stackCount = 0;
   DictEntry* dictionary = nullptr;
   bool dataDamaged = false;
+
+  // Decoder only, a speed-up that changes no result: the last plain bytes, and where in the
+  // output (counted from its start, modulo 2^32) each code's string appeared last. Without
+  // them (their allocation may fail) every string is rebuilt from its chain.
+  uint8_t* history = nullptr;
+  uint32_t* stringStart = nullptr;
+  uint32_t historyFill = 0;
+  uint32_t produced = 0;
+  uint32_t previousStart = 0;
+  uint32_t currentStart = 0;
 };
 
 // Tells the user, once per process, that a codec buffer could not be allocated: a message box

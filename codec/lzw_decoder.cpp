@@ -1,11 +1,34 @@
-// The decoding side of LzwCodec: codes in through the stream's ReadBits, one plain byte out per
-// call. A code that a well-formed payload cannot hold, or input that runs out before its
-// END_OF_STREAM, ends decoding as END_OF_STREAM would and marks the data as damaged, so that no
-// code ever indexes outside the dictionary or the decode stack.
+// The decoding side of LzwCodec: codes in through the stream's ReadBits, plain bytes out. A code
+// that a well-formed payload cannot hold, or input that runs out before its END_OF_STREAM, ends
+// decoding as END_OF_STREAM would and marks the data as damaged, so that no code ever indexes
+// outside the dictionary or the decode stack.
+//
+// The decoder keeps the length of each dictionary string in the slot's code field, which the
+// decoder has no other use for: with it, a string that fits into the caller's buffer goes there
+// directly instead of through the decode stack, copied from where it appeared last when that is
+// still in the recent output, otherwise rebuilt from its chain, last byte first.
+
+#include <cstring>
 
 #include "codec/codec_memory.h"
 #include "codec/lzw_codec.h"
 #include "stream/file_stream.h"
+
+namespace {
+
+// The recent output kept for copying (the buffer holds twice this, to slide it rarely).
+constexpr uint32_t kHistoryWindow = 1u << 17;
+
+// Most strings are a few bytes long, too short to be worth a call of memcpy.
+inline void CopyString(uint8_t* target, const uint8_t* source, uint32_t size) {
+  if (size > 16) {
+    std::memcpy(target, source, size);
+    return;
+  }
+  for (uint32_t index = 0; index < size; ++index) target[index] = source[index];
+}
+
+}  // namespace
 
 bool LzwCodec::InitDecoder() {
   decoderState = DECODER_RESTART;
@@ -20,120 +43,219 @@ bool LzwCodec::InitDecoder() {
     ShowAllocNotice(u"X003 Alloc Failed:", DICTIONARY_SIZE);
     return false;
   }
+  // Only a speed-up: without it decoding is slower, not wrong, so its failure is no failure.
+  history = static_cast<uint8_t*>(CodecAllocate(2 * kHistoryWindow));
+  stringStart = static_cast<uint32_t*>(CodecAllocate((MAX_CODE + 1) * sizeof(uint32_t)));
+  if (history == nullptr || stringStart == nullptr) {
+    CodecFree(history);
+    CodecFree(stringStart);
+    history = nullptr;
+    stringStart = nullptr;
+  }
   return true;
 }
 
 int32_t LzwCodec::DecodeString(uint16_t position, uint16_t code) {
-  // The buffers in locals: stores into the stack would otherwise make the compiler reload both
-  // pointers on every step of the chain.
-  const DictEntry* const entries = dictionary;
-  uint8_t* const stack = decodeStack;
-  uint32_t at = position;
-  uint32_t current = code;
   for (;;) {
     // Well-formed chains always fit (parents are below their children); anything else stops.
-    if (at >= DICTIONARY_SIZE || current >= DICTIONARY_SIZE) {
+    if (position >= DICTIONARY_SIZE || code >= DICTIONARY_SIZE) {
       dataDamaged = true;
-      return static_cast<int32_t>(at);
+      return position;
     }
-    if (current <= 255) {
-      stack[at] = static_cast<uint8_t>(current);
-      return static_cast<int32_t>(at + 1);
+    if (code <= 255) {
+      decodeStack[position] = static_cast<uint8_t>(code);
+      return position + 1;
     }
-    stack[at++] = entries[current].character;
-    current = entries[current].parentCode;
+    decodeStack[position++] = dictionary[code].character;
+    code = dictionary[code].parentCode;
   }
 }
 
-uint16_t LzwCodec::StopDamaged() {
+inline bool LzwCodec::StopDamaged() {
   dataDamaged = true;
-  return END_OF_STREAM;
+  return false;
+}
+
+inline bool LzwCodec::StartBlock(FileStream* stream, uint8_t* literal) {
+  ResetDictionary();
+  previousCode = static_cast<uint16_t>(stream->ReadBits(codeWidth));
+  if (stream->InputExhausted()) return StopDamaged();
+  if (previousCode == END_OF_STREAM) return false;
+  // A block starts with a literal; anything else would be handed out as if it were a byte.
+  if (previousCode > 255) return StopDamaged();
+  firstByte = previousCode;
+  decoderState = DECODER_READ;
+  *literal = static_cast<uint8_t>(previousCode);
+  return true;
+}
+
+inline int32_t LzwCodec::StringLength(uint16_t code) const {
+  return code <= 255 ? 1 : dictionary[code].code;
+}
+
+inline bool LzwCodec::DefinePendingEntry() {
+  if (nextCode > MAX_CODE) return StopDamaged();
+  DictEntry& entry = dictionary[nextCode];
+  entry.parentCode = previousCode;
+  entry.character = static_cast<uint8_t>(firstByte);
+  entry.code = static_cast<uint16_t>(StringLength(previousCode) + 1);
+  // The new string is the previous one and the byte after it: it starts where that one did.
+  if (stringStart != nullptr) stringStart[nextCode] = previousStart;
+  ++nextCode;
+  previousCode = currentCode;
+  previousStart = currentStart;
+  decoderState = DECODER_READ;
+  return true;
+}
+
+// Reads up to the next string code (into currentCode) or FLUSH_CODE; widens on BUMP_CODE.
+inline bool LzwCodec::ReadStringCode(FileStream* stream) {
+  for (;;) {
+    currentCode = static_cast<uint16_t>(stream->ReadBits(codeWidth));
+    if (stream->InputExhausted()) return StopDamaged();
+    if (currentCode == END_OF_STREAM) return false;
+    if (currentCode != BUMP_CODE) break;
+    if (codeWidth >= MAX_CODE_WIDTH) return StopDamaged();
+    ++codeWidth;
+  }
+  if (currentCode != FLUSH_CODE && currentCode > nextCode) return StopDamaged();
+  return true;
 }
 
 uint16_t LzwCodec::DecodeByte(FileStream* stream) {
-  if (dataDamaged) return END_OF_STREAM;
-  enum Step { kRestart, kRead, kEmit };
-  Step step = decoderState == DECODER_READ   ? kRead
-              : decoderState == DECODER_EMIT ? kEmit
-                                             : kRestart;
-  for (;;) {
-    switch (step) {
-      case kRestart: {
-        ResetDictionary();
-        previousCode = static_cast<uint16_t>(stream->ReadBits(codeWidth));
-        if (stream->InputExhausted()) return StopDamaged();
-        if (previousCode == END_OF_STREAM) return END_OF_STREAM;
-        // A block starts with a literal; anything else would be handed out as if it were a byte.
-        if (previousCode > 255) return StopDamaged();
-        firstByte = previousCode;
-        decoderState = DECODER_READ;
-        return previousCode;
-      }
-      case kRead: {
-        currentCode = static_cast<uint16_t>(stream->ReadBits(codeWidth));
-        if (stream->InputExhausted()) return StopDamaged();
-        if (currentCode == END_OF_STREAM) return END_OF_STREAM;
-        if (currentCode == FLUSH_CODE) {
-          step = kRestart;
-          break;
-        }
-        if (currentCode == BUMP_CODE) {
-          if (codeWidth >= MAX_CODE_WIDTH) return StopDamaged();
-          ++codeWidth;
-          break;
-        }
-        if (currentCode > nextCode) return StopDamaged();
-        if (currentCode == nextCode) {
-          // The code being defined right now: the previous string and its own first byte.
-          decodeStack[0] = static_cast<uint8_t>(firstByte);
-          stackCount = static_cast<uint16_t>(DecodeString(1, previousCode));
-        } else {
-          stackCount = static_cast<uint16_t>(DecodeString(0, currentCode));
-        }
-        if (dataDamaged) return END_OF_STREAM;
-        firstByte = decodeStack[stackCount - 1];
-        step = kEmit;
-        break;
-      }
-      case kEmit: {
-        if (stackCount > 0) {
-          --stackCount;
-          decoderState = DECODER_EMIT;
-          return decodeStack[stackCount];
-        }
-        if (nextCode > MAX_CODE) return StopDamaged();
-        dictionary[nextCode].parentCode = previousCode;
-        dictionary[nextCode].character = static_cast<uint8_t>(firstByte);
-        ++nextCode;
-        previousCode = currentCode;
-        step = kRead;
-        break;
-      }
-    }
+  uint8_t byte = 0;
+  bool ended = false;
+  return DecodeBytes(stream, &byte, 1, &ended) == 1 ? byte : END_OF_STREAM;
+}
+
+inline bool LzwCodec::CopyFromHistory(uint8_t* target, const uint8_t* callOutput,
+                                      uint32_t callStart, uint32_t start, int32_t length) const {
+  if (history == nullptr) return false;
+  const uint32_t written = static_cast<uint32_t>(target - callOutput);
+  const uint32_t sinceCall = start - callStart;
+  const uint32_t size = static_cast<uint32_t>(length);
+  if (sinceCall < written) {
+    // Earlier in this call's own output.
+    if (written - sinceCall < size) return false;
+    CopyString(target, callOutput + sinceCall, size);
+    return true;
   }
+  const uint32_t age = callStart - start;  // bytes between the string and this call
+  if (age < size || age > historyFill) return false;
+  CopyString(target, history + historyFill - age, size);
+  return true;
+}
+
+void LzwCodec::AppendHistory(const uint8_t* bytes, int32_t length) {
+  produced += static_cast<uint32_t>(length);
+  if (history == nullptr) return;
+  const uint32_t size = static_cast<uint32_t>(length);
+  if (size >= kHistoryWindow) {
+    std::memcpy(history, bytes + size - kHistoryWindow, kHistoryWindow);
+    historyFill = kHistoryWindow;
+    return;
+  }
+  if (historyFill + size > 2 * kHistoryWindow) {
+    const uint32_t keep = kHistoryWindow - size;
+    std::memmove(history, history + historyFill - keep, keep);
+    historyFill = keep;
+  }
+  std::memcpy(history + historyFill, bytes, size);
+  historyFill += size;
 }
 
 int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t length, bool* ended) {
+  const uint32_t callStart = produced;
   int32_t count = 0;
   while (count < length) {
-    if (decoderState == DECODER_EMIT && stackCount > 0) {
-      // The rest of the current string, as DecodeByte would hand it out byte by byte.
-      // In locals, so that each byte stored does not force stackCount through memory.
-      const uint8_t* const stack = decodeStack;
-      const int32_t left = stackCount;
-      const int32_t run = length - count < left ? length - count : left;
-      uint8_t* const out = buffer + count;
-      for (int32_t i = 0; i < run; ++i) out[i] = stack[left - 1 - i];
-      count += run;
-      stackCount = static_cast<uint16_t>(left - run);
-      continue;
-    }
-    const uint16_t value = DecodeByte(stream);
-    if (value == END_OF_STREAM) {
+    if (dataDamaged) {
       *ended = true;
       break;
     }
-    buffer[count++] = static_cast<uint8_t>(value);
+    if (decoderState == DECODER_EMIT && stackCount > 0) {
+      // The rest of a string that did not fit before.
+      int32_t run = length - count < stackCount ? length - count : stackCount;
+      while (run-- > 0) buffer[count++] = decodeStack[--stackCount];
+      continue;
+    }
+    if (decoderState != DECODER_READ && decoderState != DECODER_EMIT) {
+      if (!StartBlock(stream, &buffer[count])) {
+        *ended = true;
+        break;
+      }
+      previousStart = callStart + static_cast<uint32_t>(count);
+      ++count;
+      continue;
+    }
+    // The previous string has been handed out in full: its entry is defined only now.
+    if (decoderState == DECODER_EMIT && !DefinePendingEntry()) {
+      *ended = true;
+      break;
+    }
+    if (!ReadStringCode(stream)) {
+      *ended = true;
+      break;
+    }
+    if (currentCode == FLUSH_CODE) {
+      decoderState = DECODER_RESTART;
+      continue;
+    }
+    decoderState = DECODER_EMIT;
+    // The code being defined right now is the previous string and its own first byte.
+    const bool beingDefined = currentCode == nextCode;
+    const int32_t stringLength =
+        beingDefined ? StringLength(previousCode) + 1 : StringLength(currentCode);
+    const uint32_t lastStart = beingDefined ? previousStart
+                               : currentCode > 255 && stringStart != nullptr
+                                   ? stringStart[currentCode]
+                                   : 0;
+    currentStart = callStart + static_cast<uint32_t>(count);
+    if (currentCode > 255 && stringStart != nullptr) stringStart[currentCode] = currentStart;
+    if (stringLength > length - count) {
+      if (beingDefined) {
+        decodeStack[0] = static_cast<uint8_t>(firstByte);
+        stackCount = static_cast<uint16_t>(DecodeString(1, previousCode));
+      } else {
+        stackCount = static_cast<uint16_t>(DecodeString(0, currentCode));
+      }
+      if (!dataDamaged) firstByte = decodeStack[stackCount - 1];
+      continue;
+    }
+    uint8_t* const first = buffer + count;
+    if (currentCode > 255) {
+      // The previous string is copied whole when the code is being defined; its last byte is
+      // the first of that string.
+      const int32_t copied = beingDefined ? stringLength - 1 : stringLength;
+      if (CopyFromHistory(first, buffer, callStart, lastStart, copied)) {
+        if (beingDefined) first[copied] = static_cast<uint8_t>(firstByte);
+        firstByte = *first;
+        stackCount = 0;
+        count += stringLength;
+        continue;
+      }
+    }
+    // Rebuilt from the chain, last byte first. The slots are read through a local pointer: the
+    // byte stores could otherwise alias the field and force a reload per byte.
+    const DictEntry* const slots = dictionary;
+    uint8_t* last = first + stringLength - 1;
+    uint16_t code = currentCode;
+    if (beingDefined) {
+      *last-- = static_cast<uint8_t>(firstByte);
+      code = previousCode;
+    }
+    while (code > 255 && last > first) {
+      *last-- = slots[code].character;
+      code = slots[code].parentCode;
+    }
+    if (code > 255 || last != first) {
+      *ended = !StopDamaged();  // a chain that does not match its length
+      break;
+    }
+    *first = static_cast<uint8_t>(code);
+    firstByte = *first;
+    stackCount = 0;
+    count += stringLength;
   }
+  AppendHistory(buffer, count);
   return count;
 }

@@ -15,17 +15,25 @@ bool LzwCodec::InitEncoder() {
   return true;
 }
 
-uint16_t LzwCodec::FindSlot(uint16_t prefix, uint8_t character) {
+namespace {
+
+inline uint16_t ProbeSlot(const DictEntry* slots, uint16_t prefix, uint8_t character) {
   uint16_t slot = static_cast<uint16_t>(prefix ^ (character << 7));
   const uint16_t step = slot == 0 ? 1 : static_cast<uint16_t>(DICTIONARY_SIZE - slot);
   for (;;) {
-    const DictEntry& entry = dictionary[slot];
+    const DictEntry& entry = slots[slot];
     // A free slot ends the probe whatever its other fields hold.
     if (entry.code == EMPTY_SLOT) return slot;
     if (entry.parentCode == prefix && entry.character == character) return slot;
     slot = slot >= step ? static_cast<uint16_t>(slot - step)
                         : static_cast<uint16_t>(slot + DICTIONARY_SIZE - step);
   }
+}
+
+}  // namespace
+
+uint16_t LzwCodec::FindSlot(uint16_t prefix, uint8_t character) {
+  return ProbeSlot(dictionary, prefix, character);
 }
 
 void LzwCodec::EncodeByte(FileStream* stream, uint16_t value) {
@@ -50,9 +58,34 @@ void LzwCodec::EncodeByte(FileStream* stream, uint16_t value) {
     return;
   }
   entry = DictEntry{nextCode, prefixCode, character};
+  EmitDefinedString(stream, prefixCode, character);
+}
+
+void LzwCodec::EncodeBytes(FileStream* stream, const uint8_t* bytes, int32_t length) {
+  int32_t index = 0;
+  if (length > 0 && !encoderStarted) EncodeByte(stream, bytes[index++]);
+  // The pending code stays in a register; the slots are reached through a local pointer, which
+  // the call of WriteBits cannot change (ResetDictionary clears them in place).
+  DictEntry* const slots = dictionary;
+  uint16_t prefix = prefixCode;
+  for (; index < length; ++index) {
+    const uint8_t character = bytes[index];
+    DictEntry& entry = slots[ProbeSlot(slots, prefix, character)];
+    if (entry.code != EMPTY_SLOT) {
+      prefix = entry.code;
+      continue;
+    }
+    entry = DictEntry{nextCode, prefix, character};
+    EmitDefinedString(stream, prefix, character);
+    prefix = character;
+  }
+  prefixCode = prefix;
+}
+
+void LzwCodec::EmitDefinedString(FileStream* stream, uint16_t code, uint8_t character) {
   ++nextCode;
-  stream->WriteBits(prefixCode, codeWidth);
-  prefixCode = value;
+  stream->WriteBits(code, codeWidth);
+  prefixCode = character;
   // Clearing is tested before widening, so no code is ever 16 bits wide.
   if (nextCode > MAX_CODE) {
     stream->WriteBits(FLUSH_CODE, codeWidth);

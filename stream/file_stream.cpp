@@ -30,7 +30,7 @@ uint8_t FileStream::Close() {
 uint8_t FileStream::Write(const void* buffer, int32_t length) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   if (codec != nullptr) {
-    for (int32_t index = 0; index < length; ++index) codec->EncodeByte(this, bytes[index]);
+    codec->EncodeBytes(this, bytes, length);
     return 0;
   }
   if (length < 0) return 1;
