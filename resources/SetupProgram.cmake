@@ -2,18 +2,21 @@
 #                   [SETUP_PAYLOAD <file>]         the setup program, compressed at build time
 #                   [SETUP_PAYLOAD_TARGET <target>] the same, for a program of this build
 #                   [SETUP_PAYLOAD_STORED <file>]  a setup payload already in compressed form
-#                   [EXTRA_PAYLOADS <files...>])
+#                   [EXTRA_PAYLOADS <files...>]
+#                   [NO_DIALOG_TEMPLATE])
 #
 # Builds one bootstrapper: the program of bootstrap/ with the dialog template, the icon and the
 # payload resources of type "COMPRESSED", all language 0x0409. The setup program becomes
 # "ZIVEDERAVO.EXE"; every further payload is stored under its own file name in upper case.
 # Payloads are compressed by the host lzwpack. Leaving out the setup payload gives a program
 # without it (the build used to measure the bare program, and the test of a missing payload);
-# SETUP_PAYLOAD_STORED takes bytes as they are (the test of a damaged payload).
+# SETUP_PAYLOAD_STORED takes bytes as they are (the test of a damaged payload); NO_DIALOG_TEMPLATE
+# leaves out the progress dialog's template (the test of a dialog that cannot be created).
 
 function(add_setup_program target)
-  cmake_parse_arguments(ARG "" "SETUP_PAYLOAD;SETUP_PAYLOAD_TARGET;SETUP_PAYLOAD_STORED"
-                        "EXTRA_PAYLOADS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_DIALOG_TEMPLATE"
+                        "SETUP_PAYLOAD;SETUP_PAYLOAD_TARGET;SETUP_PAYLOAD_STORED" "EXTRA_PAYLOADS"
+                        ${ARGN})
   set(work_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
   set(english "LANGUAGE 0x09, 0x01")
   # Every statement gets its own LANGUAGE line: it sets the language, and it keeps the resource
@@ -55,7 +58,11 @@ function(add_setup_program target)
 
   add_executable(${target} WIN32 ${rc_file} ${depends})
   project_options(${target})
-  target_link_libraries(${target} PRIVATE bootstrap_program)
+  if(ARG_NO_DIALOG_TEMPLATE)
+    target_link_libraries(${target} PRIVATE bootstrap_win32)
+  else()
+    target_link_libraries(${target} PRIVATE bootstrap_program)
+  endif()
 endfunction()
 
 # compress_payload(<target> <source> <resource_name> <out_var> [<targets to wait for>...])

@@ -19,13 +19,16 @@ VENDOR_KEY = "Quorlith"  # below HKLM\Software
 REGISTRATION_KEY = VENDOR_KEY + r"\NOVRASKwyxicon\Registration"
 INSTALLATION_KEY = VENDOR_KEY + r"\NOVRASKwyxicon\Installation"
 
-HEADLINES = {
-    1: "Cannot create working folder", 3: "Cannot create working folder",
-    4: "Decompressor Failed!", 5: "File Failure!", 6: "File Failure!", 7: "Launch Failed!",
+# The fatal messages: headline, caption and flags, by the number of their code.
+MESSAGES = {
+    1: ("Cannot create working folder", "Terminal Error", 0x00),
+    2: ("Initial Window Creation Failed", "Terminal Error", 0x00),
+    3: ("Cannot create working folder", "Terminal Error", 0x00),
+    4: ("Decompressor Failed!", "ERROR", 0x30),
+    5: ("File Failure!", "ERROR", 0x30),
+    6: ("File Failure!", "ERROR", 0x30),
+    7: ("Launch Failed!", "Error", 0x30),
 }
-CAPTIONS = {1: "Terminal Error", 3: "Terminal Error", 4: "ERROR", 5: "ERROR", 6: "ERROR",
-            7: "Error"}
-FLAGS = {1: 0x00, 3: 0x00, 4: 0x30, 5: 0x30, 6: 0x30, 7: 0x30}
 
 
 class Failures:
@@ -41,7 +44,7 @@ class Failures:
 
 
 def expected_text(code, address):
-    return f"{HEADLINES[code]}\n\nFor Assistance: Contact {address} - Report ERROR: INS{code:03d}"
+    return f"{MESSAGES[code][0]}\n\nFor Assistance: Contact {address} - Report ERROR: INS{code:03d}"
 
 
 def check_boxes(failures, run, codes, address):
@@ -51,8 +54,8 @@ def check_boxes(failures, run, codes, address):
     for box, code in zip(run.boxes, codes):
         failures.equal(box.text, expected_text(code, address), f"text of INS{code:03d}")
         failures.check("\r" not in box.text, f"INS{code:03d} holds a carriage return")
-        failures.equal(box.caption, CAPTIONS[code], f"caption of INS{code:03d}")
-        failures.equal(box.flags, FLAGS[code], f"flags of INS{code:03d}")
+        failures.equal(box.caption, MESSAGES[code][1], f"caption of INS{code:03d}")
+        failures.equal(box.flags, MESSAGES[code][2], f"flags of INS{code:03d}")
         owned = box.owner != 0
         failures.equal(owned, code == 7, f"INS{code:03d} owned by the progress dialog")
 
@@ -142,6 +145,15 @@ def startup_seconds(session):
     began = time.monotonic()
     session.finish(session.start("cmd", "/c", "exit"), timeout=30, answer_boxes=False)
     return time.monotonic() - began
+
+
+def dialog_missing(session, args, failures):
+    """A program without its dialog template: INS002, and nothing else is touched."""
+    run = session.run(args.program)
+    failures.equal(run.exit_code, 2, "exit code")
+    check_boxes(failures, run, [2], args.support_address)
+    failures.check(not os.path.lexists(session.drive_c("ZENTTEMP")), "c:\\ZENTTEMP was made")
+    check_no_vendor_keys(failures, session)
 
 
 def folder_is_a_file(session, args, failures):
@@ -244,6 +256,7 @@ SCENARIOS = {
     "folder-is-a-file": folder_is_a_file,
     "folder-cannot-be-made": folder_cannot_be_made,
     "destination-cannot-be-made": destination_cannot_be_made,
+    "dialog-missing": dialog_missing,
     "folder-exists-with-files": folder_exists_with_files,
     "payload-missing": payload_missing,
     "nothing-opens": nothing_opens,

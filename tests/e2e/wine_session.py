@@ -45,9 +45,6 @@ class MessageBox:
     def __init__(self, owner, text, caption, flags):
         self.owner, self.text, self.caption, self.flags = owner, text, caption, flags
 
-    def __repr__(self):
-        return f"MessageBox(owner={self.owner:#x}, caption={self.caption!r}, flags={self.flags:#x}, text={self.text!r})"
-
 
 class Run:
     """What one process left behind: exit code, trace, the boxes it showed."""
@@ -119,7 +116,8 @@ class WineSession:
         path = os.path.join(self.prefix, "user.reg")
         with open(path, encoding="utf-8") as f:
             lines = f.read().split("\n")
-        header = next(i for i, line in enumerate(lines) if line.startswith(r"[Software\\Wine\\Debug]"))
+        header = next(i for i, line in enumerate(lines)
+                      if line.startswith(r"[Software\\Wine\\Debug]"))
         lines.insert(header + 1, f'"RelayInclude"="{calls}"')
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(lines))
