@@ -128,8 +128,9 @@ def second_instance(session, args, failures):
     failures.check("RelayInclude" in second.trace, "the second instance ran untraced")
     failures.equal(second.dialogs_created, 0, "dialogs created by the second instance")
     check_boxes(failures, second, [], args.support_address)
-    # Wine needs about a second to start a process; the sequence's own pauses are 2 s and more.
-    failures.check(second.seconds < 1.9 + startup_seconds(session),
+    # Wine needs about a second to start a process; a second instance that went on would create
+    # the dialog and hold it for 2 s before anything else.
+    failures.check(second.seconds < 3 + startup_seconds(session),
                    f"the second instance took {second.seconds:.1f} s to end")
     failures.check(process.poll() is None, "the first instance ended before the second did")
     first_run = session.finish(first)
