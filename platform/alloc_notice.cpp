@@ -16,9 +16,10 @@ platform::NoticeSink noticeSink = nullptr;
 void AppendDecimal(WideChar* text, size_t capacity, int32_t value) {
   WideChar digits[12];
   size_t count = 0;
-  int64_t remaining = value;
-  const bool negative = remaining < 0;
-  if (negative) remaining = -remaining;
+  // The magnitude in 32-bit unsigned arithmetic (exact for the most negative value too), so that
+  // the program needs no 64-bit division routines.
+  const bool negative = value < 0;
+  uint32_t remaining = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   do {
     digits[count++] = static_cast<WideChar>(u'0' + remaining % 10);
     remaining /= 10;
