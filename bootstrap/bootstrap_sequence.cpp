@@ -137,7 +137,7 @@ class BootstrapSequence {
   }
 
   int ShowFatal(FatalCode code, WindowHandle owner) {
-    const FatalMessage& message = FatalMessageFor(code);
+    const FatalMessage message = ComposeFatalMessage(code);
     services.ShowMessage(owner, message.text, message.caption, message.flags);
     return code;
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The fixed texts of the fatal messages INS001 to INS007: headline, two line feeds and the
-// support line, with their captions and message-box flags.
+// The fatal messages INS001 to INS007: a headline, two line feeds and the support line that ends
+// in the message's code, with their captions and message-box flags.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/wide_text.h"
@@ -21,12 +22,15 @@ enum FatalCode : int {
 inline constexpr uint32_t kMessageBoxOk = 0x00;       // MB_OK
 inline constexpr uint32_t kMessageBoxWarning = 0x30;  // MB_ICONWARNING
 
+inline constexpr size_t kFatalTextUnits = 260;
+
 struct FatalMessage {
-  const WideChar* text;
+  WideChar text[kFatalTextUnits];
   const WideChar* caption;
   uint32_t flags;
 };
 
-const FatalMessage& FatalMessageFor(FatalCode code);
+// The support line is kept once and joined to each headline when the message is shown.
+FatalMessage ComposeFatalMessage(FatalCode code);
 
 }  // namespace bootstrap

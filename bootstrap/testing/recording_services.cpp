@@ -74,7 +74,7 @@ bool RecordingServices::StartLauncher() {
   pollsLeft = pollsWhileSetupRuns;
   if (onLaunch) onLaunch();
   if (setupProgramFailsToStart) {
-    const FatalMessage& message = FatalMessageFor(INS007);
+    const FatalMessage message = ComposeFatalMessage(INS007);
     ShowMessage(dialogToCreate, message.text, message.caption, message.flags);
   }
   return true;

@@ -41,7 +41,7 @@ void LaunchAndWait() {
     // handle returns from the wait at once.
     WaitForSingleObject(launch.hProcess, INFINITE);
   } else {
-    const FatalMessage& message = FatalMessageFor(INS007);
+    const FatalMessage message = ComposeFatalMessage(INS007);
     MessageBoxW(progressDialog, AsApiText(message.text), AsApiText(message.caption), message.flags);
     launchFailed.store(true);
   }
