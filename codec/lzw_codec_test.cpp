@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/codec_memory.h"
 #include "platform/memory_file_system.h"
 #include "stream/file_stream.h"
 #include "stream/testing/lzw_test_support.h"
@@ -164,20 +165,46 @@ TEST_F(DecoderCalls, BumpWidensTheCodesThatFollowWithinTheSameCall) {
   EXPECT_EQ(Calls(5), (std::vector<uint16_t>{'x', 'y', 'x', 'y', END_OF_STREAM}));
 }
 
-TEST_F(DecoderCalls, BulkDecodingMatchesOneCallPerByte) {
-  const Bytes plain = lzw_testing::TextLikeBytes(50000, 4);
+// Bulk decoding copies strings from the recent output; any read size, with or without that
+// history (its allocation may fail), must give the same bytes as one call per byte.
+TEST(BulkDecoding, AnyReadSizeGivesTheSameBytes) {
+  Bytes plain = lzw_testing::TextLikeBytes(700000, 4);
+  const Bytes run(70000, 'z');  // long strings and codes met while being defined
+  plain.insert(plain.begin() + 1000, run.begin(), run.end());
   const Bytes stored = lzw_testing::Compress(plain);
-  Load(stored);
-  Bytes bulk(plain.size() + 10);
-  bool ended = false;
-  int32_t total = 0;
-  // Odd lengths, so that reads stop in the middle of strings.
-  for (int32_t length = 1; !ended; length = length % 97 + 13) {
-    total += codec.DecodeBytes(&stream, bulk.data() + total, length, &ended);
-    ASSERT_LE(static_cast<size_t>(total), plain.size());
+  const struct {
+    const char* name;
+    std::vector<int32_t> lengths;
+    bool withHistory;
+  } cases[] = {
+      {"one byte", {1}, true},
+      {"odd sizes", {13, 97, 1, 2048, 5}, true},
+      {"larger than the history window", {300000}, true},
+      {"without history", {13, 4096}, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (!test.withHistory) SetCodecAllocationGate([](size_t size) { return size != (1u << 18); });
+    platform::MemoryFileSystem files;
+    files.AddFile(u"in", stored);
+    FileStream stream(files);
+    ASSERT_EQ(stream.Open(u"in", u"", nullptr), 0);
+    LzwCodec codec;
+    ASSERT_TRUE(codec.InitDecoder());
+    SetCodecAllocationGate(nullptr);
+    Bytes decoded(plain.size() + 300000);
+    bool ended = false;
+    size_t total = 0;
+    for (size_t call = 0; !ended; ++call) {
+      const int32_t length = test.lengths[call % test.lengths.size()];
+      total +=
+          static_cast<size_t>(codec.DecodeBytes(&stream, decoded.data() + total, length, &ended));
+      ASSERT_LE(total, plain.size());
+    }
+    decoded.resize(total);
+    EXPECT_TRUE(decoded == plain);
+    EXPECT_FALSE(codec.DataDamaged());
   }
-  bulk.resize(static_cast<size_t>(total));
-  EXPECT_TRUE(bulk == plain);
 }
 
 }  // namespace

@@ -4,26 +4,24 @@
 
 uint8_t FileStream::WriteBits(uint32_t code, int32_t bits) {
   uint8_t result = 1;
+  if (bits <= 0) return result;
   if (bits > 32) bits = 32;
-  // A byte-sized chunk at a time; the result is that of writing the bits one by one.
-  while (bits > 0) {
-    const int32_t available = BitsLeftInByte();
-    const int32_t taken = bits < available ? bits : available;
-    const uint32_t chunk = (code >> (bits - taken)) & ((1u << taken) - 1);
-    bitRack = static_cast<uint8_t>(bitRack | (chunk << (available - taken)));
-    bits -= taken;
-    if (taken < available) {
-      bitMask = static_cast<uint8_t>(bitMask >> taken);
-      continue;
-    }
-    bitBuffer[bitCount++] = bitRack;
+  // The bits already in bitRack, then the code's: whole bytes go to the buffer, the rest back
+  // into bitRack. The result is that of writing the bits one by one.
+  const int32_t written = 8 - BitsLeftInByte();
+  const uint64_t codeBits = code & ((uint64_t{1} << bits) - 1);
+  const uint64_t pending = (uint64_t{bitRack} >> (8 - written) << bits) | codeBits;
+  int32_t pendingCount = written + bits;
+  while (pendingCount >= 8) {
+    pendingCount -= 8;
+    bitBuffer[bitCount++] = static_cast<uint8_t>(pending >> pendingCount);
     if (bitCount == static_cast<int32_t>(sizeof bitBuffer)) {
       result = fileSystem.Write(fileHandle, bitBuffer, sizeof bitBuffer) ? 1 : 0;
       bitCount = 0;
     }
-    bitRack = 0;
-    bitMask = 0x80;
   }
+  bitRack = static_cast<uint8_t>((pending & ((1u << pendingCount) - 1)) << (8 - pendingCount));
+  bitMask = static_cast<uint8_t>(0x80 >> pendingCount);
   return result;
 }
 
