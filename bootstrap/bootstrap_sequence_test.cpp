@@ -194,6 +194,21 @@ TEST_F(BootstrapSequenceTest, SuccessfulRunExpandsLaunchesWaitsAndCleansUpInOrde
   EXPECT_LT(LastIndexOf("reg DeleteKey Software\\Quorlith"), LastIndexOf("ShowDialog dialog hide"));
 
   // Settings 1, 2 (already gone with 1), 0 and 3 with everything below the maker's key.
+  std::vector<std::string> removalsBegun;
+  for (const std::string& open : EntriesStartingWith("reg OpenKey ")) {
+    for (const std::u16string& key : {kRegistrationKey, kInstallationKey, kVendorKey}) {
+      const std::string start = "reg OpenKey " + WideToUtf8(key.c_str()) + " ENUMERATE_SUB_KEYS";
+      if (open.rfind(start, 0) == 0) removalsBegun.push_back(open);
+    }
+  }
+  EXPECT_THAT(
+      removalsBegun,
+      ElementsAre(
+          "reg OpenKey Software\\Quorlith\\NOVRASKwyxicon\\Registration ENUMERATE_SUB_KEYS",
+          "reg OpenKey Software\\Quorlith\\NOVRASKwyxicon\\Registration ENUMERATE_SUB_KEYS -> "
+          "FILE_NOT_FOUND",
+          "reg OpenKey Software\\Quorlith\\NOVRASKwyxicon\\Installation ENUMERATE_SUB_KEYS",
+          "reg OpenKey Software\\Quorlith ENUMERATE_SUB_KEYS"));
   const auto deletions = EntriesStartingWith("reg DeleteKey");
   ASSERT_GE(deletions.size(), 3u);
   EXPECT_EQ(deletions.front(), "reg DeleteKey Software\\Quorlith\\NOVRASKwyxicon\\Registration");
