@@ -14,7 +14,7 @@ LzwCodec::~LzwCodec() {
   CodecFree(decodeStack);
   decodeStack = nullptr;
   CodecFree(history);
-  CodecFree(stringStart);
+  CodecFree(stringPlaces);
 }
 
 void* LzwCodec::operator new(size_t size) noexcept {

@@ -61,12 +61,12 @@ class LzwCodec {
   bool StartBlock(FileStream* stream, uint8_t* literal);
   bool DefinePendingEntry();
   bool ReadStringCode(FileStream* stream);
-  int32_t StringLength(uint16_t code) const;
   bool StopDamaged();
   // Recent output, for copying a string where it last appeared instead of walking its chain.
   bool CopyFromHistory(uint8_t* target, const uint8_t* callOutput, uint32_t callStart,
                        uint32_t start, int32_t length) const;
   void AppendHistory(const uint8_t* bytes, int32_t length);
+  bool RebuildString(uint8_t* first, uint32_t length);
   // The encoder's step after a new string has been defined: write its prefix, then clear or
   // widen when the block or the width is full.
   void EmitDefinedString(FileStream* stream, uint16_t code, uint8_t character);
@@ -85,15 +85,20 @@ class LzwCodec {
   DictEntry* dictionary = nullptr;
   bool dataDamaged = false;
 
-  // Decoder only, a speed-up that changes no result: the last plain bytes, and where in the
-  // output (counted from its start, modulo 2^32) each code's string appeared last. Without
-  // them (their allocation may fail) every string is rebuilt from its chain.
+  // Decoder only, a speed-up that changes no result: the last plain bytes, and for each code
+  // the length of its string and where in the output (counted from its start, modulo 2^32) it
+  // appeared last. Without them (their allocation may fail) every string goes through the
+  // decode stack.
+  struct StringPlace {
+    uint32_t start;
+    uint32_t length;
+  };
   uint8_t* history = nullptr;
-  uint32_t* stringStart = nullptr;
+  StringPlace* stringPlaces = nullptr;
   uint32_t historyFill = 0;
   uint32_t produced = 0;
-  uint32_t previousStart = 0;
-  uint32_t currentStart = 0;
+  StringPlace previousPlace = {0, 0};
+  StringPlace currentPlace = {0, 0};
 };
 
 // Tells the user, once per process, that a codec buffer could not be allocated: a message box

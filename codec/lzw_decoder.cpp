@@ -3,9 +3,9 @@
 // decoding as END_OF_STREAM would and marks the data as damaged, so that no code ever indexes
 // outside the dictionary or the decode stack.
 //
-// The decoder keeps the length of each dictionary string in the slot's code field, which the
-// decoder has no other use for: with it, a string that fits into the caller's buffer goes there
-// directly instead of through the decode stack, copied from where it appeared last when that is
+// Beside the dictionary the decoder keeps, for each code, the length of its string and where it
+// appeared last in the output. With them a string that fits into the caller's buffer goes there
+// directly instead of through the decode stack: copied from its last appearance when that is
 // still in the recent output, otherwise rebuilt from its chain, last byte first.
 
 #include <cstring>
@@ -45,12 +45,12 @@ bool LzwCodec::InitDecoder() {
   }
   // Only a speed-up: without it decoding is slower, not wrong, so its failure is no failure.
   history = static_cast<uint8_t*>(CodecAllocate(2 * kHistoryWindow));
-  stringStart = static_cast<uint32_t*>(CodecAllocate((MAX_CODE + 1) * sizeof(uint32_t)));
-  if (history == nullptr || stringStart == nullptr) {
+  stringPlaces = static_cast<StringPlace*>(CodecAllocate((MAX_CODE + 1) * sizeof(StringPlace)));
+  if (history == nullptr || stringPlaces == nullptr) {
     CodecFree(history);
-    CodecFree(stringStart);
+    CodecFree(stringPlaces);
     history = nullptr;
-    stringStart = nullptr;
+    stringPlaces = nullptr;
   }
   return true;
 }
@@ -89,21 +89,18 @@ inline bool LzwCodec::StartBlock(FileStream* stream, uint8_t* literal) {
   return true;
 }
 
-inline int32_t LzwCodec::StringLength(uint16_t code) const {
-  return code <= 255 ? 1 : dictionary[code].code;
-}
-
 inline bool LzwCodec::DefinePendingEntry() {
   if (nextCode > MAX_CODE) return StopDamaged();
   DictEntry& entry = dictionary[nextCode];
   entry.parentCode = previousCode;
   entry.character = static_cast<uint8_t>(firstByte);
-  entry.code = static_cast<uint16_t>(StringLength(previousCode) + 1);
   // The new string is the previous one and the byte after it: it starts where that one did.
-  if (stringStart != nullptr) stringStart[nextCode] = previousStart;
+  if (stringPlaces != nullptr) {
+    stringPlaces[nextCode] = StringPlace{previousPlace.start, previousPlace.length + 1};
+  }
   ++nextCode;
   previousCode = currentCode;
-  previousStart = currentStart;
+  previousPlace = currentPlace;
   decoderState = DECODER_READ;
   return true;
 }
@@ -183,7 +180,7 @@ int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t lengt
         *ended = true;
         break;
       }
-      previousStart = callStart + static_cast<uint32_t>(count);
+      previousPlace = StringPlace{callStart + static_cast<uint32_t>(count), 1};
       ++count;
       continue;
     }
@@ -201,61 +198,67 @@ int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t lengt
       continue;
     }
     decoderState = DECODER_EMIT;
+    stackCount = 0;
     // The code being defined right now is the previous string and its own first byte.
     const bool beingDefined = currentCode == nextCode;
-    const int32_t stringLength =
-        beingDefined ? StringLength(previousCode) + 1 : StringLength(currentCode);
-    const uint32_t lastStart = beingDefined ? previousStart
-                               : currentCode > 255 && stringStart != nullptr
-                                   ? stringStart[currentCode]
-                                   : 0;
-    currentStart = callStart + static_cast<uint32_t>(count);
-    if (currentCode > 255 && stringStart != nullptr) stringStart[currentCode] = currentStart;
-    if (stringLength > length - count) {
+    StringPlace last = {0, 1};
+    if (beingDefined) {
+      last = StringPlace{previousPlace.start, previousPlace.length + 1};
+    } else if (currentCode > 255 && stringPlaces != nullptr) {
+      last = stringPlaces[currentCode];
+    }
+    currentPlace = StringPlace{callStart + static_cast<uint32_t>(count), last.length};
+    uint8_t* const first = buffer + count;
+    if (currentCode <= 255) {
+      *first = static_cast<uint8_t>(currentCode);
+    } else if (stringPlaces == nullptr || last.length > static_cast<uint32_t>(length - count)) {
+      // Through the decode stack, to be handed out over as many calls as it takes.
       if (beingDefined) {
         decodeStack[0] = static_cast<uint8_t>(firstByte);
         stackCount = static_cast<uint16_t>(DecodeString(1, previousCode));
       } else {
         stackCount = static_cast<uint16_t>(DecodeString(0, currentCode));
       }
-      if (!dataDamaged) firstByte = decodeStack[stackCount - 1];
+      if (dataDamaged) continue;
+      firstByte = decodeStack[stackCount - 1];
+      currentPlace.length = stackCount;
+      if (!beingDefined && stringPlaces != nullptr) stringPlaces[currentCode] = currentPlace;
       continue;
-    }
-    uint8_t* const first = buffer + count;
-    if (currentCode > 255) {
-      // The previous string is copied whole when the code is being defined; its last byte is
-      // the first of that string.
-      const int32_t copied = beingDefined ? stringLength - 1 : stringLength;
-      if (CopyFromHistory(first, buffer, callStart, lastStart, copied)) {
+    } else {
+      if (!beingDefined) stringPlaces[currentCode].start = currentPlace.start;
+      // When the code is being defined, the previous string is copied and its first byte ends it.
+      const uint32_t copied = beingDefined ? last.length - 1 : last.length;
+      if (CopyFromHistory(first, buffer, callStart, last.start, copied)) {
         if (beingDefined) first[copied] = static_cast<uint8_t>(firstByte);
-        firstByte = *first;
-        stackCount = 0;
-        count += stringLength;
-        continue;
+      } else if (!RebuildString(first, last.length)) {
+        *ended = true;
+        break;
       }
     }
-    // Rebuilt from the chain, last byte first. The slots are read through a local pointer: the
-    // byte stores could otherwise alias the field and force a reload per byte.
-    const DictEntry* const slots = dictionary;
-    uint8_t* last = first + stringLength - 1;
-    uint16_t code = currentCode;
-    if (beingDefined) {
-      *last-- = static_cast<uint8_t>(firstByte);
-      code = previousCode;
-    }
-    while (code > 255 && last > first) {
-      *last-- = slots[code].character;
-      code = slots[code].parentCode;
-    }
-    if (code > 255 || last != first) {
-      *ended = !StopDamaged();  // a chain that does not match its length
-      break;
-    }
-    *first = static_cast<uint8_t>(code);
     firstByte = *first;
-    stackCount = 0;
-    count += stringLength;
+    count += static_cast<int32_t>(last.length);
   }
   AppendHistory(buffer, count);
   return count;
+}
+
+// Writes the string of currentCode (of length bytes) from its chain, last byte first. The slots
+// are read through a local pointer: the byte stores could otherwise alias the field and force a
+// reload per byte.
+inline bool LzwCodec::RebuildString(uint8_t* first, uint32_t length) {
+  const DictEntry* const slots = dictionary;
+  uint8_t* last = first + length - 1;
+  uint16_t code = currentCode;
+  if (code == nextCode) {
+    *last-- = static_cast<uint8_t>(firstByte);
+    code = previousCode;
+  }
+  while (code > 255 && last > first) {
+    *last-- = slots[code].character;
+    code = slots[code].parentCode;
+  }
+  // A chain that does not match its length cannot come from a well-formed payload.
+  if (code > 255 || last != first) return StopDamaged();
+  *first = static_cast<uint8_t>(code);
+  return true;
 }
