@@ -63,8 +63,8 @@ class LzwCodec {
   bool ReadStringCode(FileStream* stream);
   bool StopDamaged();
   // Recent output, for copying a string where it last appeared instead of walking its chain.
-  bool CopyFromHistory(uint8_t* target, const uint8_t* callOutput, uint32_t callStart,
-                       uint32_t start, int32_t length) const;
+  bool CopyFromHistory(uint8_t* target, uint32_t room, const uint8_t* callOutput,
+                       uint32_t callStart, uint32_t start, int32_t length) const;
   void AppendHistory(const uint8_t* bytes, int32_t length);
   bool RebuildString(uint8_t* first, uint32_t length);
   // The encoder's step after a new string has been defined: write its prefix, then clear or

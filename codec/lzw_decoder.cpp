@@ -19,13 +19,21 @@ namespace {
 // The recent output kept for copying (the buffer holds twice this, to slide it rarely).
 constexpr uint32_t kHistoryWindow = 1u << 17;
 
-// Most strings are a few bytes long, too short to be worth a call of memcpy.
-inline void CopyString(uint8_t* target, const uint8_t* source, uint32_t size) {
-  if (size > 16) {
+// Room that CopyString may write and read past a string: most strings are a few bytes long,
+// and one fixed 16-byte move is cheaper than a loop whose length the processor cannot predict.
+constexpr uint32_t kCopySlack = 16;
+
+// Copies size bytes to target, whose room bytes after it are scratch; source, at least size
+// bytes before target, must be readable for kCopySlack bytes, and may reach into that scratch,
+// hence the staging copy.
+inline void CopyString(uint8_t* target, const uint8_t* source, uint32_t size, uint32_t room) {
+  if (size > kCopySlack || room < kCopySlack) {
     std::memcpy(target, source, size);
     return;
   }
-  for (uint32_t index = 0; index < size; ++index) target[index] = source[index];
+  uint8_t staged[kCopySlack];
+  std::memcpy(staged, source, kCopySlack);
+  std::memcpy(target, staged, kCopySlack);
 }
 
 }  // namespace
@@ -44,7 +52,7 @@ bool LzwCodec::InitDecoder() {
     return false;
   }
   // Only a speed-up: without it decoding is slower, not wrong, so its failure is no failure.
-  history = static_cast<uint8_t*>(CodecAllocate(2 * kHistoryWindow));
+  history = static_cast<uint8_t*>(CodecAllocate(2 * kHistoryWindow + kCopySlack));
   stringPlaces = static_cast<StringPlace*>(CodecAllocate((MAX_CODE + 1) * sizeof(StringPlace)));
   if (history == nullptr || stringPlaces == nullptr) {
     CodecFree(history);
@@ -125,7 +133,7 @@ uint16_t LzwCodec::DecodeByte(FileStream* stream) {
   return DecodeBytes(stream, &byte, 1, &ended) == 1 ? byte : END_OF_STREAM;
 }
 
-inline bool LzwCodec::CopyFromHistory(uint8_t* target, const uint8_t* callOutput,
+inline bool LzwCodec::CopyFromHistory(uint8_t* target, uint32_t room, const uint8_t* callOutput,
                                       uint32_t callStart, uint32_t start, int32_t length) const {
   if (history == nullptr) return false;
   const uint32_t written = static_cast<uint32_t>(target - callOutput);
@@ -134,12 +142,12 @@ inline bool LzwCodec::CopyFromHistory(uint8_t* target, const uint8_t* callOutput
   if (sinceCall < written) {
     // Earlier in this call's own output.
     if (written - sinceCall < size) return false;
-    CopyString(target, callOutput + sinceCall, size);
+    CopyString(target, callOutput + sinceCall, size, room);
     return true;
   }
   const uint32_t age = callStart - start;  // bytes between the string and this call
   if (age < size || age > historyFill) return false;
-  CopyString(target, history + historyFill - age, size);
+  CopyString(target, history + historyFill - age, size, room);
   return true;
 }
 
@@ -228,7 +236,8 @@ int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t lengt
       if (!beingDefined) stringPlaces[currentCode].start = currentPlace.start;
       // When the code is being defined, the previous string is copied and its first byte ends it.
       const uint32_t copied = beingDefined ? last.length - 1 : last.length;
-      if (CopyFromHistory(first, buffer, callStart, last.start, copied)) {
+      const uint32_t room = static_cast<uint32_t>(length - count);
+      if (CopyFromHistory(first, room, buffer, callStart, last.start, copied)) {
         if (beingDefined) first[copied] = static_cast<uint8_t>(firstByte);
       } else if (!RebuildString(first, last.length)) {
         *ended = true;
