@@ -41,7 +41,8 @@ class LzwCodec {
   // Up to length plain bytes into buffer, exactly as that many DecodeByte calls would deliver
   // them, but a whole string at a time where it fits (DecodeByte is this with a length of 1).
   // Returns the count; *ended becomes true when END_OF_STREAM was met (or damage, which ends
-  // decoding the same way), the bytes before it being delivered.
+  // decoding the same way), the bytes before it being delivered. Bytes of buffer past the count
+  // may have been used as scratch.
   int32_t DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t length, bool* ended);
 
   bool InitEncoder();
