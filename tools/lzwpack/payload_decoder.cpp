@@ -15,12 +15,12 @@ void SetProblem(PayloadReport* report, PayloadProblem problem, uint64_t offset, 
 
 // Once END_OF_STREAM was read: the rest of its byte must be zero and no byte may follow.
 void CheckAfterEnd(ReadAheadStream& input, PayloadReport* report) {
-  const uint64_t endByte = input.BytesFetched() - 1;
+  const uint64_t endByte = (input.BitsConsumed() - 1) / 8;
   if (!input.RestOfByteIsZero()) {
     SetProblem(report, PayloadProblem::kNonZeroPadding, endByte,
                "the padding bits after END_OF_STREAM are not zero");
   }
-  const uint64_t afterEnd = input.BytesFetched();
+  const uint64_t afterEnd = endByte + 1;
   const uint64_t extra = input.CountRemainingBytes();
   if (extra != 0 && report->problem == PayloadProblem::kNone) {
     SetProblem(report, PayloadProblem::kTrailingBytes, afterEnd,

@@ -1,9 +1,10 @@
 #pragma once
 // The tool's compressed input: a FileStream whose bit reader takes its bytes from a large
 // read-ahead buffer instead of asking the platform for each byte, and which can show every code
-// it reads to an inspector and tell exactly where the decoder stopped. Its reader gathers whole
-// bytes into a wide accumulator rather than moving bit by bit through bitRack; the bits it
-// delivers, and when it takes a new byte, are the same.
+// it reads to an inspector and tell exactly where the decoder stopped. Its reader gathers bytes
+// into a wide accumulator, four at a time while they last, rather than moving bit by bit through
+// bitRack; the bits it delivers are the same, and it notices the end of the input at the same
+// code.
 
 #include <cstdint>
 #include <vector>
@@ -22,7 +23,8 @@ class ReadAheadStream : public FileStream {
   // Shows every code read to inspector (null: to nobody).
   void WatchCodes(PayloadInspector* inspector) { codeInspector = inspector; }
 
-  // Bytes taken from the file so far (by the bit reader and by CountRemainingBytes).
+  // Bytes taken from the file so far (by the bit reader, which may take some ahead of the
+  // decoder, and by CountRemainingBytes).
   uint64_t BytesFetched() const { return bytesFetched; }
   // Bits that the decoder has consumed.
   uint64_t BitsConsumed() const { return bytesFetched * 8 - pendingBits; }
@@ -33,13 +35,15 @@ class ReadAheadStream : public FileStream {
   bool ReadFailed() const { return readFailed; }
 
  private:
+  // Takes bytes one at a time until pending holds wanted bits or the input is exhausted.
+  void TakeBytesFor(uint64_t wanted);
   bool Refill();
 
   std::vector<uint8_t> readAhead;
   size_t readPosition = 0;
   size_t readEnd = 0;
   uint64_t bytesFetched = 0;
-  uint64_t pendingBits = 0;  // unread bits of the current byte, the low ones of pending
+  uint64_t pendingBits = 0;  // bits taken from the input but not yet read: the low ones of pending
   uint64_t pending = 0;
   bool inputEnded = false;
   bool readFailed = false;
