@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "stream/testing/lzw_test_support.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/tests/payload_files.h"
 #include "tools/lzwpack/tool_main.h"
@@ -114,7 +115,7 @@ TEST(OutputTest, DamagedInputLeavesNoOutput) {
       {"cut", Bytes(packed.begin(), packed.end() - 100),
        "damaged or truncated: byte offset " + std::to_string(packed.size() - 100) +
            ": the data ends before END_OF_STREAM"},
-      {"bad", testing::PackCodes({{97, 9}, {98, 9}, {300, 9}, {256, 9}}),
+      {"bad", lzw_testing::PackCodes({{97, 9}, {98, 9}, {300, 9}, {256, 9}}),
        "damaged or truncated: byte offset 2: code 300 is above the next free code 260"},
   };
   for (const auto& c : cases) {
@@ -163,7 +164,7 @@ TEST(InfoTest, ShowsTheFiguresOfAKnownPayload) {
   // a, BUMP_CODE, b in 10 bits, FLUSH_CODE in 10 bits, then c in 9 bits: two blocks, "abc".
   testing::WriteFile(
       folder.Path("payload"),
-      testing::PackCodes({{97, 9}, {257, 9}, {98, 10}, {258, 10}, {99, 9}, {256, 9}}));
+      lzw_testing::PackCodes({{97, 9}, {257, 9}, {98, 10}, {258, 10}, {99, 9}, {256, 9}}));
 
   const RunResult result = RunTool({"info", folder.Path("payload")});
 

@@ -49,24 +49,6 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::u8path(path));
 }
 
-Bytes PackCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
-  Bytes bytes;
-  uint32_t rack = 0;
-  int used = 0;
-  for (const auto& [code, width] : codes) {
-    for (int bit = width - 1; bit >= 0; --bit) {
-      rack = (rack << 1) | ((code >> bit) & 1u);
-      if (++used == 8) {
-        bytes.push_back(static_cast<uint8_t>(rack));
-        rack = 0;
-        used = 0;
-      }
-    }
-  }
-  if (used != 0) bytes.push_back(static_cast<uint8_t>(rack << (8 - used)));
-  return bytes;
-}
-
 Bytes MixedBytes(size_t size, uint32_t seed) {
   std::mt19937 random(seed);
   Bytes bytes(size);

@@ -29,9 +29,6 @@ void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
-// Codes packed most significant bit first, each in its width, the last byte padded with zeros.
-Bytes PackCodes(const std::vector<std::pair<uint32_t, int>>& codes);
-
 // Deterministic bytes: random over the whole byte range with a small alphabet mixed in, so that
 // the dictionary both grows fast and finds repeats.
 Bytes MixedBytes(size_t size, uint32_t seed);

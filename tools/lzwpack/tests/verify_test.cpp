@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "stream/testing/lzw_test_support.h"
 #include "tools/lzwpack/commands.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/tests/payload_files.h"
@@ -10,8 +11,8 @@
 namespace lzwpack {
 namespace {
 
+using lzw_testing::PackCodes;
 using testing::Bytes;
-using testing::PackCodes;
 
 // Literal 0 followed by literals that define codes 259 up to and past 32767 without a flush.
 Bytes DictionaryOverrun() {
