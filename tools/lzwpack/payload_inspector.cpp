@@ -1,13 +1,15 @@
 #include "tools/lzwpack/payload_inspector.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lzwpack {
 
-void PayloadInspector::OnAnyCode(const CodeEvent& event) {
+void PayloadInspector::OnCode(const CodeEvent& event) {
   if (endSeen || problem != PayloadProblem::kNone) return;
   if (event.inputEnded) {
     Fail(PayloadProblem::kTruncated, event, "the data ends before END_OF_STREAM");
+    commonBound = 0;
     return;
   }
   widestCodeWidth = std::max(widestCodeWidth, event.width);
@@ -16,6 +18,9 @@ void PayloadInspector::OnAnyCode(const CodeEvent& event) {
   } else {
     OnCodeInBlock(event);
   }
+  const bool sound = !atBlockStart && !endSeen && problem == PayloadProblem::kNone &&
+                     nextCode <= MAX_CODE && event.code != BUMP_CODE;
+  commonBound = sound ? nextCode + 1 : 0;
 }
 
 void PayloadInspector::OnBlockStart(const CodeEvent& event) {

@@ -3,7 +3,6 @@
 // name the first code that a well-formed payload cannot hold, and gathers the figures that
 // `lzwpack info` shows.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -39,18 +38,15 @@ struct CodeEvent {
 
 class PayloadInspector {
  public:
-  // Inline for the common case, a literal or string code inside a block, since it runs for every
-  // code of the payload.
-  void OnCode(const CodeEvent& event) {
-    const bool controlCode = event.code >= END_OF_STREAM && event.code <= FLUSH_CODE;
-    if (!atBlockStart && !controlCode && event.code <= nextCode && nextCode <= MAX_CODE &&
-        !event.inputEnded && !endSeen && problem == PayloadProblem::kNone) {
-      widestCodeWidth = std::max(widestCodeWidth, event.width);
-      ++nextCode;  // the entry this code defines once its string is out
-      return;
-    }
-    OnAnyCode(event);
+  // Inline, since it runs for every code of the payload: takes a literal or string code inside a
+  // sound block, which needs nothing but counting. False when the code must go to OnCode.
+  bool TakeCommonCode(uint32_t code) {
+    if (code >= commonBound || code - END_OF_STREAM <= FLUSH_CODE - END_OF_STREAM) return false;
+    ++nextCode;  // the entry this code defines once its string is out
+    commonBound = nextCode <= MAX_CODE ? nextCode + 1 : 0;
+    return true;
   }
+  void OnCode(const CodeEvent& event);
 
   bool EndSeen() const { return endSeen; }
   PayloadProblem Problem() const { return problem; }
@@ -62,7 +58,6 @@ class PayloadInspector {
   int32_t WidestCodeWidth() const { return widestCodeWidth; }
 
  private:
-  void OnAnyCode(const CodeEvent& event);
   void Fail(PayloadProblem kind, const CodeEvent& event, std::string text);
   void OnBlockStart(const CodeEvent& event);
   void OnCodeInBlock(const CodeEvent& event);
@@ -70,6 +65,10 @@ class PayloadInspector {
   bool atBlockStart = true;
   bool endSeen = false;
   uint32_t nextCode = 0;
+  // Codes below it can be taken by TakeCommonCode: nextCode + 1 inside a sound block, 0 when
+  // every code must be checked in full. It is 0 also for the code after a BUMP_CODE, which
+  // checks in full so that the widest width is seen.
+  uint32_t commonBound = 0;
   uint32_t flushes = 0;
   int32_t widestCodeWidth = 0;
   PayloadProblem problem = PayloadProblem::kNone;

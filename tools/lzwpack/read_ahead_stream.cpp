@@ -1,5 +1,7 @@
 #include "tools/lzwpack/read_ahead_stream.h"
 
+#include <cstring>
+
 namespace lzwpack {
 namespace {
 
@@ -11,49 +13,52 @@ ReadAheadStream::ReadAheadStream(platform::FileSystem& files)
     : FileStream(files), readAhead(kReadAheadSize) {}
 
 uint32_t ReadAheadStream::ReadBits(int32_t bits) {
-  const uint64_t wanted = static_cast<uint64_t>(bits);
-  if (pendingBits < wanted) {
-    if (readEnd - readPosition >= 4) {
-      // Four bytes at once; what this code does not need stays in pending, unread.
-      const uint8_t* next = &readAhead[readPosition];
-      pending = (pending << 32) | (uint64_t{next[0]} << 24) | (uint64_t{next[1]} << 16) |
-                (uint64_t{next[2]} << 8) | next[3];
-      pendingBits += 32;
-      readPosition += 4;
-      bytesFetched += 4;
+  const uint32_t wanted = static_cast<uint32_t>(bits);
+  if (heldBits < wanted) {
+    if (readEnd - readPosition >= 8) {
+      TakeEightBytes();
     } else {
       TakeBytesFor(wanted);
     }
   }
-  pendingBits -= wanted;
-  const uint32_t code =
-      static_cast<uint32_t>((pending >> pendingBits) & ((uint64_t{1} << bits) - 1u));
-  pending &= (uint64_t{1} << pendingBits) - 1u;
-  if (codeInspector != nullptr) {
+  const uint32_t code = static_cast<uint32_t>(held >> (64 - wanted));
+  held <<= wanted;
+  heldBits -= wanted;
+  // A code past the input's end is always shown in full, so that the inspector sees the cut.
+  if (codeInspector != nullptr && (inputExhausted || !codeInspector->TakeCommonCode(code))) {
     codeInspector->OnCode({code, bits, BitsConsumed() - wanted, inputExhausted});
   }
   return code;
 }
 
-void ReadAheadStream::TakeBytesFor(uint64_t wanted) {
-  while (pendingBits < wanted) {
+inline void ReadAheadStream::TakeEightBytes() {
+  uint64_t next;
+  std::memcpy(&next, &readAhead[readPosition], sizeof next);
+  next = __builtin_bswap64(next);  // the first byte holds the most significant bits
+  held |= next >> heldBits;
+  const uint32_t taken = (64 - heldBits) / 8;
+  readPosition += taken;
+  heldBits += taken * 8;
+}
+
+void ReadAheadStream::TakeBytesFor(uint32_t wanted) {
+  held &= ~(~uint64_t{0} >> heldBits);  // from here on the bits below the held ones are zero
+  while (heldBits < wanted) {
     if (readPosition == readEnd && !Refill()) {
       // Cut short: the decoder sees inputExhausted and stops; the missing bits read as zero.
       inputExhausted = true;
-      pending <<= wanted - pendingBits;
-      pendingBits = wanted;
+      heldBits = wanted;
       return;
     }
-    pending = (pending << 8) | readAhead[readPosition++];
-    pendingBits += 8;
-    ++bytesFetched;
+    held |= uint64_t{readAhead[readPosition++]} << (56 - heldBits);
+    heldBits += 8;
   }
 }
 
 bool ReadAheadStream::RestOfByteIsZero() const {
-  // Whole bytes in pending were taken ahead; only the unread bits of the current byte count.
-  const uint64_t partial = pendingBits % 8;
-  return ((pending >> (pendingBits - partial)) & ((uint64_t{1} << partial) - 1u)) == 0;
+  // Whole bytes held were taken ahead; only the unread bits of the current byte count.
+  const uint32_t partial = heldBits % 8;
+  return partial == 0 || (held >> (64 - partial)) == 0;
 }
 
 uint64_t ReadAheadStream::CountRemainingBytes() {
@@ -63,8 +68,7 @@ uint64_t ReadAheadStream::CountRemainingBytes() {
     unread += readEnd;
     readPosition = readEnd;
   }
-  bytesFetched += unread;
-  return unread + pendingBits / 8;
+  return unread + heldBits / 8;
 }
 
 bool ReadAheadStream::Refill() {
@@ -74,6 +78,7 @@ bool ReadAheadStream::Refill() {
                        &count)) {
     readFailed = true;
   }
+  bytesBeforeBuffer += readEnd;
   readPosition = 0;
   readEnd = count;
   if (count == 0) inputEnded = true;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "codec/lzw_format.h"
 #include "stream/testing/lzw_test_support.h"
 #include "tools/lzwpack/commands.h"
 #include "tools/lzwpack/exit_codes.h"
@@ -107,6 +111,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<VerifyCase>& param) {
       return std::string(param.param.name);
     });
+
+// Blocks of 500 literals, each closed by FLUSH_CODE, all codes 9 bits wide: more than twice the
+// reader's 64 KiB read-ahead, so that damage can be placed across its refills.
+std::vector<std::pair<uint32_t, int>> LiteralBlocks(size_t codeCount) {
+  std::vector<std::pair<uint32_t, int>> codes;
+  while (codes.size() + 1 < codeCount) {
+    codes.push_back({codes.size() % 501 == 500 ? FLUSH_CODE : 'a' + codes.size() % 7, 9});
+  }
+  codes.push_back({END_OF_STREAM, 9});
+  return codes;
+}
+
+TEST(VerifyLargePayload, NamesTheByteOfDamageAroundReadAheadRefills) {
+  const std::vector<std::pair<uint32_t, int>> sound = LiteralBlocks(130000);
+  const Bytes packed = PackCodes(sound);
+  ASSERT_GT(packed.size(), size_t{2} << 16);
+  struct Case {
+    std::string name;
+    Bytes payload;
+    std::string message;
+  };
+  std::vector<Case> cases;
+  for (const size_t cut : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{65543},
+                           size_t{131072}, packed.size() - 1}) {
+    cases.push_back(
+        {"cut at " + std::to_string(cut), Bytes(packed.begin(), packed.begin() + cut),
+         "byte offset " + std::to_string(cut) + ": the data ends before END_OF_STREAM"});
+  }
+  // The third code of a block, where the next free code is 260.
+  for (const size_t block : {size_t{116}, size_t{117}, size_t{232}}) {
+    std::vector<std::pair<uint32_t, int>> codes = sound;
+    const size_t index = block * 501 + 2;
+    codes[index].first = 300;
+    cases.push_back({"code 300 as code " + std::to_string(index), PackCodes(codes),
+                     "byte offset " + std::to_string(index * 9 / 8) +
+                         ": code 300 is above the next free code 260"});
+  }
+  testing::ScratchFolder folder;
+  const std::string path = folder.Path("payload.lzw");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(path, c.payload);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunVerify(path, out, err), kExitDamagedInput);
+    EXPECT_EQ(err.str(), "lzwpack: " + path + ": " + c.message + "\n");
+  }
+  testing::WriteFile(path, packed);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunVerify(path, out, err), kExitSuccess) << err.str();
+}
 
 TEST(VerifyMissingInput, IsAnInputError) {
   testing::ScratchFolder folder;
