@@ -85,7 +85,10 @@ inline bool LzwCodec::StopDamaged() {
 }
 
 inline bool LzwCodec::StartBlock(FileStream* stream, uint8_t* literal) {
-  ResetDictionary();
+  // The decoder reads no slot but those defined in the current block, below nextCode, so a new
+  // block needs no clearing of all of them; InitDecoder cleared them once.
+  nextCode = FIRST_CODE;
+  codeWidth = FIRST_CODE_WIDTH;
   previousCode = static_cast<uint16_t>(stream->ReadBits(codeWidth));
   if (stream->InputExhausted()) return StopDamaged();
   if (previousCode == END_OF_STREAM) return false;
