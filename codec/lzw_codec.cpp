@@ -15,6 +15,7 @@ LzwCodec::~LzwCodec() {
   decodeStack = nullptr;
   CodecFree(history);
   CodecFree(stringPlaces);
+  CodecFree(stringIndex);
 }
 
 void* LzwCodec::operator new(size_t size) noexcept {

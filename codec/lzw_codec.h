@@ -68,6 +68,10 @@ class LzwCodec {
                        uint32_t callStart, uint32_t start, int32_t length) const;
   void AppendHistory(const uint8_t* bytes, int32_t length);
   bool RebuildString(uint8_t* first, uint32_t length);
+  // The encoder's lookup of the pending string (its code, and its place in the string index)
+  // followed by character: when that string is known, true, and code and place become its own;
+  // otherwise false, the string having been entered as nextCode.
+  bool FindString(uint16_t* code, uint32_t* place, uint8_t character);
   // The encoder's step after a new string has been defined: write its prefix, then clear or
   // widen when the block or the width is full.
   void EmitDefinedString(FileStream* stream, uint16_t code, uint8_t character);
@@ -100,6 +104,14 @@ class LzwCodec {
   uint32_t produced = 0;
   StringPlace previousPlace = {0, 0};
   StringPlace currentPlace = {0, 0};
+
+  // Encoder only, a speed-up that changes no result: the strings of the block again, in a table
+  // with a better hash and at most a quarter full, so that a lookup mostly takes one probe instead
+  // of several in the dictionary. Entries of earlier blocks count as free, so a flush does not
+  // clear the table. Without it (its allocation may fail) the dictionary is the index.
+  uint64_t* stringIndex = nullptr;
+  uint64_t indexBlock = 1;
+  uint32_t prefixPlace = 0;  // where the pending string is in the index
 };
 
 // Tells the user, once per process, that a codec buffer could not be allocated: a message box

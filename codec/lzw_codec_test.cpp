@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "codec/codec_memory.h"
 #include "platform/memory_file_system.h"
 #include "stream/file_stream.h"
@@ -120,6 +122,112 @@ TEST(LzwFormat, WriteBlockSizeDoesNotChangeTheOutput) {
   const Bytes plain = lzw_testing::TextLikeBytes(20000, 9);
   const Bytes whole = lzw_testing::Compress(plain, plain.size());
   for (size_t block : {1u, 7u, 2048u}) EXPECT_EQ(lzw_testing::Compress(plain, block), whole);
+}
+
+// The encoder looks strings up in an index of its own when it can allocate one, and in the
+// dictionary otherwise; the two must write the same bytes.
+constexpr size_t kEncoderIndexSize = size_t{1} << 20;
+int refusedIndexes = 0;
+bool RefuseEncoderIndex(size_t size) {
+  if (size != kEncoderIndexSize) return true;
+  ++refusedIndexes;
+  return false;
+}
+
+TEST(EncoderIndex, OutputIsTheSameWithAndWithoutIt) {
+  Bytes mixed = lzw_testing::TextLikeBytes(300000, 8);
+  const Bytes noise = lzw_testing::RandomBytes(200000, 12);
+  mixed.insert(mixed.begin() + 100000, noise.begin(), noise.end());
+  const struct {
+    const char* name;
+    Bytes plain;
+    size_t writeBlock;
+    int minimumFlushes;
+  } cases[] = {
+      {"random, many blocks", lzw_testing::RandomBytes(1000000, 21), 4096, 25},
+      {"text and noise", mixed, 4096, 3},
+      {"one repeated byte", Bytes(300000, 0), 4096, 0},
+      {"byte by byte", lzw_testing::RandomBytes(80000, 22), 1, 2},
+      {"all byte pairs",
+       [] {
+         Bytes pairs;
+         for (int first = 0; first < 256; ++first) {
+           for (int second = 0; second < 256; ++second) {
+             pairs.push_back(static_cast<uint8_t>(first));
+             pairs.push_back(static_cast<uint8_t>(second));
+           }
+         }
+         return pairs;
+       }(),
+       4096, 2},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Bytes indexed = lzw_testing::Compress(test.plain, test.writeBlock);
+    refusedIndexes = 0;
+    SetCodecAllocationGate(RefuseEncoderIndex);
+    const Bytes probed = lzw_testing::Compress(test.plain, test.writeBlock);
+    SetCodecAllocationGate(nullptr);
+    EXPECT_EQ(refusedIndexes, 1);
+    EXPECT_TRUE(indexed == probed);
+    const lzw_testing::CodeScan scan = lzw_testing::ScanCodes(indexed);
+    EXPECT_TRUE(scan.reachedEnd);
+    EXPECT_GE(scan.flushes, test.minimumFlushes);
+    EXPECT_TRUE(lzw_testing::Expand(indexed).plain == test.plain);
+  }
+}
+
+// Keeps the codes that an encoder writes, with their widths.
+class CodeRecorder : public FileStream {
+ public:
+  uint8_t WriteBits(uint32_t code, int32_t bits) override {
+    codes.emplace_back(code, bits);
+    return 1;
+  }
+  std::vector<std::pair<uint32_t, int32_t>> codes;
+};
+
+TEST(EncoderIndex, OneCallPerByteWritesWhatBulkEncodingWrites) {
+  const Bytes plain = lzw_testing::RandomBytes(120000, 23);
+  for (const bool withIndex : {true, false}) {
+    SCOPED_TRACE(withIndex ? "with the index" : "without it");
+    CodeRecorder single;
+    CodeRecorder bulk;
+    if (!withIndex) SetCodecAllocationGate(RefuseEncoderIndex);
+    LzwCodec singleCodec;
+    LzwCodec bulkCodec;
+    ASSERT_TRUE(singleCodec.InitEncoder());
+    ASSERT_TRUE(bulkCodec.InitEncoder());
+    SetCodecAllocationGate(nullptr);
+    for (const uint8_t byte : plain) singleCodec.EncodeByte(&single, byte);
+    bulkCodec.EncodeBytes(&bulk, plain.data(), static_cast<int32_t>(plain.size()));
+    singleCodec.EncodeByte(&single, END_OF_STREAM);
+    bulkCodec.EncodeByte(&bulk, END_OF_STREAM);
+    const std::pair<uint32_t, int32_t> flush{FLUSH_CODE, 15};
+    EXPECT_GE(std::count(single.codes.begin(), single.codes.end(), flush), 3);
+    EXPECT_TRUE(single.codes == bulk.codes);
+  }
+}
+
+// The dictionary's own probe, used when the index cannot be allocated.
+TEST(EncoderIndex, WithoutItTheDictionaryProbesFromTheHomeSlotDownward) {
+  CodeRecorder stream;
+  SetCodecAllocationGate(RefuseEncoderIndex);
+  LzwCodec codec;
+  ASSERT_TRUE(codec.InitEncoder());
+  SetCodecAllocationGate(nullptr);
+  // Defines (0, 0) in its home slot 0, (0, 0x80) elsewhere, and (0x80, 1), whose home slot is 0
+  // as well: with a step of 1 from slot 0 it goes to slot 35022.
+  for (const uint16_t value :
+       {uint16_t{0x00}, uint16_t{0x00}, uint16_t{0x80}, uint16_t{0x01}, END_OF_STREAM}) {
+    codec.EncodeByte(&stream, value);
+  }
+  EXPECT_EQ(codec.FindSlot(0, 0), 0);
+  EXPECT_EQ(codec.FindSlot(0x80, 1), 35022);
+  // A third string with home slot 0 belongs in the next free slot, 35021.
+  EXPECT_EQ(codec.FindSlot(0x180, 3), 35021);
+  EXPECT_EQ(stream.codes, (std::vector<std::pair<uint32_t, int32_t>>{
+                              {0, 9}, {0, 9}, {0x80, 9}, {1, 9}, {END_OF_STREAM, 9}}));
 }
 
 // Drives a decoder by hand over a stream holding the given bytes.

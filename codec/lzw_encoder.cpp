@@ -1,8 +1,34 @@
 // The encoding side of LzwCodec: plain bytes in, codes out through the stream's WriteBits.
 
+#include <cstring>
+
 #include "codec/codec_memory.h"
 #include "codec/lzw_codec.h"
 #include "stream/file_stream.h"
+
+namespace {
+
+// The string index: 2^17 entries for at most 32,509 strings. A string is keyed by where its
+// parent is, not by the parent's code: the slot of the parent's entry, or kIndexSlots + byte for
+// a single byte. The next probe's address then follows from the slot just probed and the next
+// byte, so the processor can start it before the entry has arrived and proved to hold the string.
+// An entry is its block number (0 is never used, so a zeroed entry is free), its key and its code.
+constexpr uint32_t kIndexBits = 17;
+constexpr uint32_t kIndexSlots = 1u << kIndexBits;
+constexpr uint32_t kKeyShift = 15;                                // the code in bits 0 to 14
+constexpr uint32_t kBlockShift = kKeyShift + kIndexBits + 1 + 8;  // the key: parent place, byte
+constexpr uint64_t kLastIndexBlock = (uint64_t{1} << (64 - kBlockShift)) - 1;
+
+inline uint32_t LiteralPlace(uint8_t character) {
+  return kIndexSlots + character;
+}
+
+// Multiplicative hashing: the top bits of the product depend on every bit of the key.
+inline uint32_t IndexHome(uint32_t key) {
+  return (key * 0x9E3779B1u) >> (32 - kIndexBits);
+}
+
+}  // namespace
 
 bool LzwCodec::InitEncoder() {
   encoderStarted = false;
@@ -12,6 +38,10 @@ bool LzwCodec::InitEncoder() {
     return false;
   }
   ResetDictionary();
+  // Only a speed-up: without it encoding is slower, not different, so its failure is no failure.
+  stringIndex = static_cast<uint64_t*>(CodecAllocate(kIndexSlots * sizeof(uint64_t)));
+  if (stringIndex != nullptr) std::memset(stringIndex, 0, kIndexSlots * sizeof(uint64_t));
+  indexBlock = 1;
   return true;
 }
 
@@ -36,6 +66,32 @@ uint16_t LzwCodec::FindSlot(uint16_t prefix, uint8_t character) {
   return ProbeSlot(dictionary, prefix, character);
 }
 
+inline bool LzwCodec::FindString(uint16_t* code, uint32_t* place, uint8_t character) {
+  if (stringIndex == nullptr) {
+    DictEntry& entry = dictionary[FindSlot(*code, character)];
+    if (entry.code != EMPTY_SLOT) {
+      *code = entry.code;
+      return true;
+    }
+    entry = DictEntry{nextCode, *code, character};
+    return false;
+  }
+  const uint32_t key = *place << 8 | character;
+  const uint64_t blockKey = indexBlock << (kBlockShift - kKeyShift) | key;
+  for (uint32_t slot = IndexHome(key);; slot = (slot + 1) & (kIndexSlots - 1)) {
+    const uint64_t entry = stringIndex[slot];
+    if (entry >> kKeyShift == blockKey) {
+      *code = static_cast<uint16_t>(entry & MAX_CODE);
+      *place = slot;
+      return true;
+    }
+    if (entry >> kBlockShift != indexBlock) {
+      stringIndex[slot] = blockKey << kKeyShift | nextCode;
+      return false;
+    }
+  }
+}
+
 void LzwCodec::EncodeByte(FileStream* stream, uint16_t value) {
   if (!encoderStarted) {
     encoderStarted = true;
@@ -43,6 +99,7 @@ void LzwCodec::EncodeByte(FileStream* stream, uint16_t value) {
       stream->WriteBits(END_OF_STREAM, codeWidth);
     } else {
       prefixCode = value;
+      prefixPlace = LiteralPlace(static_cast<uint8_t>(value));
     }
     return;
   }
@@ -52,44 +109,43 @@ void LzwCodec::EncodeByte(FileStream* stream, uint16_t value) {
     return;
   }
   const uint8_t character = static_cast<uint8_t>(value);
-  DictEntry& entry = dictionary[FindSlot(prefixCode, character)];
-  if (entry.code != EMPTY_SLOT) {
-    prefixCode = entry.code;
-    return;
+  if (!FindString(&prefixCode, &prefixPlace, character)) {
+    EmitDefinedString(stream, prefixCode, character);
   }
-  entry = DictEntry{nextCode, prefixCode, character};
-  EmitDefinedString(stream, prefixCode, character);
 }
 
 void LzwCodec::EncodeBytes(FileStream* stream, const uint8_t* bytes, int32_t length) {
   int32_t index = 0;
   if (length > 0 && !encoderStarted) EncodeByte(stream, bytes[index++]);
-  // The pending code stays in a register; the slots are reached through a local pointer, which
-  // the call of WriteBits cannot change (ResetDictionary clears them in place).
-  DictEntry* const slots = dictionary;
+  // The pending string in registers, not reloaded after each store.
   uint16_t prefix = prefixCode;
+  uint32_t place = prefixPlace;
   for (; index < length; ++index) {
     const uint8_t character = bytes[index];
-    DictEntry& entry = slots[ProbeSlot(slots, prefix, character)];
-    if (entry.code != EMPTY_SLOT) {
-      prefix = entry.code;
-      continue;
-    }
-    entry = DictEntry{nextCode, prefix, character};
+    if (FindString(&prefix, &place, character)) continue;
     EmitDefinedString(stream, prefix, character);
     prefix = character;
+    place = LiteralPlace(character);
   }
   prefixCode = prefix;
+  prefixPlace = place;
 }
 
 void LzwCodec::EmitDefinedString(FileStream* stream, uint16_t code, uint8_t character) {
   ++nextCode;
   stream->WriteBits(code, codeWidth);
   prefixCode = character;
+  prefixPlace = LiteralPlace(character);
   // Clearing is tested before widening, so no code is ever 16 bits wide.
   if (nextCode > MAX_CODE) {
     stream->WriteBits(FLUSH_CODE, codeWidth);
     ResetDictionary();
+    // A new block number frees every entry of the index; only when the numbers run out is it
+    // cleared.
+    if (stringIndex != nullptr && ++indexBlock > kLastIndexBlock) {
+      std::memset(stringIndex, 0, kIndexSlots * sizeof(uint64_t));
+      indexBlock = 1;
+    }
   } else if (nextCode > widthLimit) {
     stream->WriteBits(BUMP_CODE, codeWidth);
     ++codeWidth;
