@@ -46,14 +46,7 @@ int CompressInto(ToolFileSystem& files, FileStream& input, const TransformArgume
     return ReportFailure(err, arguments.input, false, "read error: " + files.ReadFailure(),
                          kExitIoError);
   }
-  if (!files.WriteFailure().empty() || closeFailed) {
-    return ReportFailure(err, arguments.output, true, "write error: " + files.WriteFailure(),
-                         kExitIoError);
-  }
-  if (!output.Commit(&reason)) {
-    return ReportFailure(err, arguments.output, true, reason, kExitIoError);
-  }
-  return kExitSuccess;
+  return FinishOutput(files, output, closeFailed, arguments.output, err);
 }
 
 }  // namespace

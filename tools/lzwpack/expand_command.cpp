@@ -38,14 +38,7 @@ int ExpandInto(ToolFileSystem& files, ReadAheadStream& input, const TransformArg
   if (report.problem != PayloadProblem::kNone) {
     return ReportFailure(err, arguments.input, false, report.problemText, kExitIoError);
   }
-  if (report.writeFailed || closeFailed || !files.WriteFailure().empty()) {
-    return ReportFailure(err, arguments.output, true, "write error: " + files.WriteFailure(),
-                         kExitIoError);
-  }
-  if (!output.Commit(&reason)) {
-    return ReportFailure(err, arguments.output, true, reason, kExitIoError);
-  }
-  return kExitSuccess;
+  return FinishOutput(files, output, report.writeFailed || closeFailed, arguments.output, err);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tools/lzwpack/command_messages.h"
+#include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/move_into_place.h"
 #include "tools/lzwpack/tool_file_system.h"
 
@@ -71,6 +73,17 @@ bool OutputFile::Commit(std::string* reason) {
       return false;
   }
   return false;
+}
+
+int FinishOutput(ToolFileSystem& files, OutputFile& output, bool writeFailed,
+                 const std::string& outputName, std::ostream& err) {
+  if (writeFailed || !files.WriteFailure().empty()) {
+    return ReportFailure(err, outputName, true, "write error: " + files.WriteFailure(),
+                         kExitIoError);
+  }
+  std::string reason;
+  if (!output.Commit(&reason)) return ReportFailure(err, outputName, true, reason, kExitIoError);
+  return kExitSuccess;
 }
 
 }  // namespace lzwpack

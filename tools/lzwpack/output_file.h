@@ -3,6 +3,7 @@
 // the final one that takes the final name only once everything was written. A command that fails
 // therefore never leaves a partial output behind, nor touches a file that was there before.
 
+#include <ostream>
 #include <string>
 
 #include "platform/file_system.h"
@@ -33,5 +34,12 @@ class OutputFile {
   bool replaceExisting;
   bool committed = false;
 };
+
+class ToolFileSystem;
+
+// The last step of a command that wrote output: a write that failed (writeFailed, or one the file
+// system remembers) is reported, otherwise the output is committed. The command's exit code.
+int FinishOutput(ToolFileSystem& files, OutputFile& output, bool writeFailed,
+                 const std::string& outputName, std::ostream& err);
 
 }  // namespace lzwpack
