@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+namespace codec {
 namespace {
 CodecAllocationGate allocationGate = nullptr;
 }
@@ -18,3 +19,5 @@ void CodecFree(void* block) noexcept {
 void SetCodecAllocationGate(CodecAllocationGate gate) {
   allocationGate = gate;
 }
+
+}  // namespace codec

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace codec {
+
 void* CodecAllocate(size_t size) noexcept;
 void CodecFree(void* block) noexcept;
 
@@ -11,3 +13,5 @@ void CodecFree(void* block) noexcept;
 // fail as if memory were exhausted. Null lets every allocation go ahead.
 using CodecAllocationGate = bool (*)(size_t size);
 void SetCodecAllocationGate(CodecAllocationGate gate);
+
+}  // namespace codec

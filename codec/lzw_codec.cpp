@@ -4,6 +4,8 @@
 
 #include "codec/codec_memory.h"
 
+namespace codec {
+
 static_assert(sizeof(DictEntry) == 6, "the dictionary block is DICTIONARY_SIZE slots of 6 bytes");
 
 LzwCodec::LzwCodec() = default;
@@ -34,3 +36,5 @@ void LzwCodec::ResetDictionary() {
   codeWidth = FIRST_CODE_WIDTH;
   widthLimit = 511;
 }
+
+}  // namespace codec

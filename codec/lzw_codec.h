@@ -1,16 +1,16 @@
 #pragma once
 // LzwCodec: one object per attached stream, initialised either to decode the payload format one
-// plain byte per call, or to encode plain bytes into it. The codec reaches its bits only through
-// the stream it is attached to (FileStream::ReadBits and FileStream::WriteBits), so it knows
-// nothing of files, resources or the platform.
+// plain byte per call, or to encode plain bytes into it. The codec takes its codes from a
+// BitSource and puts them into a BitSink (codec/bit_io.h), so it knows nothing of files,
+// resources or the platform.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "codec/bit_io.h"
 #include "codec/lzw_format.h"
-#include "platform/wide_text.h"
 
-class FileStream;
+namespace codec {
 
 // One dictionary slot. The encoder uses the slots as a hash table keyed by (parentCode,
 // character); the decoder indexes them by code.
@@ -21,6 +21,34 @@ struct DictEntry {
 };
 
 enum DecoderState : int32_t { DECODER_RESTART = 0, DECODER_READ = 1, DECODER_EMIT = 2 };
+
+// Why decoding stopped. Every reason but kEndOfStream means damaged or cut-short data: a code
+// that a well-formed payload cannot hold stops decoding as END_OF_STREAM would, so that no code
+// ever indexes outside the dictionary or the decode stack.
+enum class DecodeStop : uint8_t {
+  kDecoding,        // not stopped yet
+  kEndOfStream,     // END_OF_STREAM: the data is complete
+  kInputEnded,      // the input ends before END_OF_STREAM
+  kBadFirstCode,    // a block starts with neither a literal nor END_OF_STREAM
+  kCodeAboveNext,   // a code above the next free code
+  kTooWide,         // BUMP_CODE in 15 bits would make codes 16 bits wide
+  kDictionaryFull,  // a code would define an entry beyond MAX_CODE: FLUSH_CODE is missing
+  kStringTooLong,   // a string that does not fit the decode stack
+};
+
+// Where and why the decoder stopped, and what it read on the way.
+struct DecodeReport {
+  DecodeStop stop = DecodeStop::kDecoding;
+  uint64_t bitOffset = 0;  // of the code that stopped decoding, counted from the first code
+  uint32_t code = 0;       // that code, and the width it was read in
+  int32_t width = 0;
+  uint32_t nextCode = 0;  // the decoder's next free code then
+  uint32_t flushes = 0;   // FLUSH_CODEs read
+  int32_t widestWidth = 0;
+  uint64_t bitsRead = 0;  // bits of every code read
+
+  bool Damaged() const { return stop != DecodeStop::kDecoding && stop != DecodeStop::kEndOfStream; }
+};
 
 class LzwCodec {
  public:
@@ -37,32 +65,30 @@ class LzwCodec {
 
   bool InitDecoder();
   int32_t DecodeString(uint16_t position, uint16_t code);
-  uint16_t DecodeByte(FileStream* stream);
+  uint16_t DecodeByte(BitSource* source);
   // Up to length plain bytes into buffer, exactly as that many DecodeByte calls would deliver
   // them, but a whole string at a time where it fits (DecodeByte is this with a length of 1).
-  // Returns the count; *ended becomes true when END_OF_STREAM was met (or damage, which ends
-  // decoding the same way), the bytes before it being delivered. Bytes of buffer past the count
-  // may have been used as scratch.
-  int32_t DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t length, bool* ended);
+  // Returns the count; *ended becomes true when decoding stopped (Report() says why), the bytes
+  // before it being delivered. Bytes of buffer past the count may have been used as scratch.
+  int32_t DecodeBytes(BitSource* source, uint8_t* buffer, int32_t length, bool* ended);
+  const DecodeReport& Report() const { return report; }
 
   bool InitEncoder();
   uint16_t FindSlot(uint16_t prefix, uint8_t character);
-  void EncodeByte(FileStream* stream, uint16_t value);
+  void EncodeByte(BitSink* sink, uint16_t value);
   // Encodes length plain bytes exactly as that many EncodeByte calls would, without a call per
   // byte.
-  void EncodeBytes(FileStream* stream, const uint8_t* bytes, int32_t length);
-
-  // True once the decoder has met a code that a well-formed payload cannot hold. Decoding then
-  // ends as at END_OF_STREAM; what was decoded before stays delivered.
-  bool DataDamaged() const { return dataDamaged; }
+  void EncodeBytes(BitSink* sink, const uint8_t* bytes, int32_t length);
 
  private:
-  // The steps of the decoder. Each returns false when decoding ends: at END_OF_STREAM, or at a
-  // code that a well-formed payload cannot hold (then dataDamaged is set).
-  bool StartBlock(FileStream* stream, uint8_t* literal);
+  class CodeReader;
+
+  // The steps of the decoder. Each returns false when decoding stops (report.stop says why).
+  bool StartBlock(CodeReader& reader, uint8_t* literal);
   bool DefinePendingEntry();
-  bool ReadStringCode(FileStream* stream);
-  bool StopDamaged();
+  bool ReadStringCode(CodeReader& reader);
+  // Records why decoding stopped at the code read last; returns false.
+  bool Stop(DecodeStop reason);
   // Recent output, for copying a string where it last appeared instead of walking its chain.
   bool CopyFromHistory(uint8_t* target, uint32_t room, const uint8_t* callOutput,
                        uint32_t callStart, uint32_t start, int32_t length) const;
@@ -74,7 +100,7 @@ class LzwCodec {
   bool FindString(uint16_t* code, uint32_t* place, uint8_t character);
   // The encoder's step after a new string has been defined: write its prefix, then clear or
   // widen when the block or the width is full.
-  void EmitDefinedString(FileStream* stream, uint16_t code, uint8_t character);
+  void EmitDefinedString(BitSink* sink, uint16_t code, uint8_t character);
 
   bool encoderStarted = false;
   int32_t decoderState = DECODER_RESTART;
@@ -88,7 +114,7 @@ class LzwCodec {
   uint16_t firstByte = 0;
   uint16_t stackCount = 0;
   DictEntry* dictionary = nullptr;
-  bool dataDamaged = false;
+  DecodeReport report;
 
   // Decoder only, a speed-up that changes no result: the last plain bytes, and for each code
   // the length of its string and where in the output (counted from its start, modulo 2^32) it
@@ -114,7 +140,4 @@ class LzwCodec {
   uint32_t prefixPlace = 0;  // where the pending string is in the index
 };
 
-// Tells the user, once per process, that a codec buffer could not be allocated: a message box
-// captioned "Error" on Windows, a line on standard error elsewhere. The text carries the label
-// and the size, for example "X002 Alloc Failed: 210138".
-void ShowAllocNotice(const WideChar* label, int32_t size);
+}  // namespace codec

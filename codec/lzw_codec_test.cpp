@@ -1,20 +1,29 @@
-// The codec through the real streams: the format's worked examples, round trips over every code
-// width and several blocks, and the decoder's call-by-call behaviour.
+// The codec over memory: the format's worked examples (docs/payload-format.md), round trips over
+// every code width and several blocks, and the decoder's call-by-call behaviour.
 
 #include "codec/lzw_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "codec/codec_memory.h"
-#include "platform/memory_file_system.h"
-#include "stream/file_stream.h"
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
 
+namespace codec {
 namespace {
 
-using lzw_testing::Bytes;
+using testing::Bytes;
+using testing::CodeRecorder;
+using testing::Decode;
+using testing::Decoded;
+using testing::Encode;
+using testing::MemorySource;
+using testing::PackCodes;
+using testing::RandomBytes;
+using testing::ScanCodes;
+using testing::TextLikeBytes;
 
 Bytes Text(const char* text) {
   return Bytes(text, text + std::char_traits<char>::length(text));
@@ -34,11 +43,10 @@ TEST(LzwFormat, WorkedExamplesEncodeAndDecodeExactly) {
   };
   for (const WorkedExample& example : examples) {
     SCOPED_TRACE(example.plain);
-    EXPECT_EQ(lzw_testing::Compress(Text(example.plain)), example.stored);
-    const lzw_testing::Expansion expansion = lzw_testing::Expand(example.stored);
+    EXPECT_EQ(Encode(Text(example.plain)), example.stored);
+    const Decoded expansion = Decode(example.stored);
     EXPECT_EQ(expansion.plain, Text(example.plain));
-    EXPECT_FALSE(expansion.damaged);
-    EXPECT_EQ(expansion.pumpResult, 0);
+    EXPECT_EQ(expansion.report.stop, DecodeStop::kEndOfStream);
   }
 }
 
@@ -52,27 +60,26 @@ TEST(LzwFormat, RoundTripsCrossEveryWidthAndSeveralFlushes) {
     int minimumFlushes;
   };
   const Case cases[] = {
-      {"random, many blocks", lzw_testing::RandomBytes(150000, 7), 15, 3},
-      {"text-like", lzw_testing::TextLikeBytes(600000, 3), 15, 1},
+      {"random, many blocks", RandomBytes(150000, 7), 15, 3},
+      {"text-like", TextLikeBytes(600000, 3), 15, 1},
       {"one repeated byte", Bytes(100000, 0x41), 10, 0},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const Bytes stored = lzw_testing::Compress(test.plain);
-    const lzw_testing::CodeScan scan = lzw_testing::ScanCodes(stored);
+    const Bytes stored = Encode(test.plain);
+    const testing::CodeScan scan = ScanCodes(stored);
     EXPECT_TRUE(scan.reachedEnd);
     EXPECT_EQ(scan.widestWidth, test.widest);
     EXPECT_GE(scan.flushes, test.minimumFlushes);
-    const lzw_testing::Expansion expansion = lzw_testing::Expand(stored);
-    EXPECT_FALSE(expansion.damaged);
-    EXPECT_EQ(expansion.pumpResult, 0);
+    const Decoded expansion = Decode(stored);
+    EXPECT_EQ(expansion.report.stop, DecodeStop::kEndOfStream);
     EXPECT_TRUE(expansion.plain == test.plain);
   }
 }
 
 TEST(LzwFormat, EncoderWidensRightAfterEachLimitAndFlushesAtTheLastCode) {
-  const lzw_testing::CodeScan scan =
-      lzw_testing::ScanCodes(lzw_testing::Compress(lzw_testing::RandomBytes(40000, 11)));
+  const testing::CodeScan scan =
+      ScanCodes(Encode(RandomBytes(40000, 11)));
   // Every string code but the last is written together with the definition of the next
   // dictionary code, so counting them tells what was defined when each control code came.
   int defined = 258;
@@ -102,26 +109,26 @@ TEST(LzwFormat, EncoderWidensRightAfterEachLimitAndFlushesAtTheLastCode) {
 }
 
 TEST(LzwFormat, InputEndingJustAfterAWideningEndsInTheNewWidth) {
-  const Bytes source = lzw_testing::RandomBytes(2000, 5);
+  const Bytes source = RandomBytes(2000, 5);
   bool found = false;
   for (size_t length = 200; length < source.size() && !found; ++length) {
     const Bytes plain(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(length));
-    const Bytes stored = lzw_testing::Compress(plain);
-    const auto& codes = lzw_testing::ScanCodes(stored).codes;
+    const Bytes stored = Encode(plain);
+    const auto& codes = ScanCodes(stored).codes;
     if (codes.size() < 3 || codes[codes.size() - 3].first != 257) continue;
     found = true;
     EXPECT_EQ(codes[codes.size() - 3].second, 9);
     EXPECT_EQ(codes[codes.size() - 2].second, 10);  // the pending code
     EXPECT_EQ(codes.back(), (std::pair<uint16_t, int>{256, 10}));
-    EXPECT_TRUE(lzw_testing::Expand(stored).plain == plain);
+    EXPECT_TRUE(Decode(stored).plain == plain);
   }
   EXPECT_TRUE(found);
 }
 
 TEST(LzwFormat, WriteBlockSizeDoesNotChangeTheOutput) {
-  const Bytes plain = lzw_testing::TextLikeBytes(20000, 9);
-  const Bytes whole = lzw_testing::Compress(plain, plain.size());
-  for (size_t block : {1u, 7u, 2048u}) EXPECT_EQ(lzw_testing::Compress(plain, block), whole);
+  const Bytes plain = TextLikeBytes(20000, 9);
+  const Bytes whole = Encode(plain, plain.size());
+  for (size_t block : {1u, 7u, 2048u}) EXPECT_EQ(Encode(plain, block), whole);
 }
 
 // The encoder looks strings up in an index of its own when it can allocate one, and in the
@@ -135,8 +142,8 @@ bool RefuseEncoderIndex(size_t size) {
 }
 
 TEST(EncoderIndex, OutputIsTheSameWithAndWithoutIt) {
-  Bytes mixed = lzw_testing::TextLikeBytes(300000, 8);
-  const Bytes noise = lzw_testing::RandomBytes(200000, 12);
+  Bytes mixed = TextLikeBytes(300000, 8);
+  const Bytes noise = RandomBytes(200000, 12);
   mixed.insert(mixed.begin() + 100000, noise.begin(), noise.end());
   const struct {
     const char* name;
@@ -144,10 +151,10 @@ TEST(EncoderIndex, OutputIsTheSameWithAndWithoutIt) {
     size_t writeBlock;
     int minimumFlushes;
   } cases[] = {
-      {"random, many blocks", lzw_testing::RandomBytes(1000000, 21), 4096, 25},
+      {"random, many blocks", RandomBytes(1000000, 21), 4096, 25},
       {"text and noise", mixed, 4096, 3},
       {"one repeated byte", Bytes(300000, 0), 4096, 0},
-      {"byte by byte", lzw_testing::RandomBytes(80000, 22), 1, 2},
+      {"byte by byte", RandomBytes(80000, 22), 1, 2},
       {"all byte pairs",
        [] {
          Bytes pairs;
@@ -163,32 +170,22 @@ TEST(EncoderIndex, OutputIsTheSameWithAndWithoutIt) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    const Bytes indexed = lzw_testing::Compress(test.plain, test.writeBlock);
+    const Bytes indexed = Encode(test.plain, test.writeBlock);
     refusedIndexes = 0;
     SetCodecAllocationGate(RefuseEncoderIndex);
-    const Bytes probed = lzw_testing::Compress(test.plain, test.writeBlock);
+    const Bytes probed = Encode(test.plain, test.writeBlock);
     SetCodecAllocationGate(nullptr);
     EXPECT_EQ(refusedIndexes, 1);
     EXPECT_TRUE(indexed == probed);
-    const lzw_testing::CodeScan scan = lzw_testing::ScanCodes(indexed);
+    const testing::CodeScan scan = ScanCodes(indexed);
     EXPECT_TRUE(scan.reachedEnd);
     EXPECT_GE(scan.flushes, test.minimumFlushes);
-    EXPECT_TRUE(lzw_testing::Expand(indexed).plain == test.plain);
+    EXPECT_TRUE(Decode(indexed).plain == test.plain);
   }
 }
 
-// Keeps the codes that an encoder writes, with their widths.
-class CodeRecorder : public FileStream {
- public:
-  uint8_t WriteBits(uint32_t code, int32_t bits) override {
-    codes.emplace_back(code, bits);
-    return 1;
-  }
-  std::vector<std::pair<uint32_t, int32_t>> codes;
-};
-
 TEST(EncoderIndex, OneCallPerByteWritesWhatBulkEncodingWrites) {
-  const Bytes plain = lzw_testing::RandomBytes(120000, 23);
+  const Bytes plain = RandomBytes(120000, 23);
   for (const bool withIndex : {true, false}) {
     SCOPED_TRACE(withIndex ? "with the index" : "without it");
     CodeRecorder single;
@@ -230,29 +227,29 @@ TEST(EncoderIndex, WithoutItTheDictionaryProbesFromTheHomeSlotDownward) {
                               {0, 9}, {0, 9}, {0x80, 9}, {1, 9}, {END_OF_STREAM, 9}}));
 }
 
-// Drives a decoder by hand over a stream holding the given bytes.
+// Drives a decoder by hand over the given bytes.
 class DecoderCalls : public ::testing::Test {
  protected:
-  void Load(const Bytes& stored) {
-    files.AddFile(u"in", stored);
-    ASSERT_EQ(stream.Open(u"in", u"", nullptr), 0);
+  void Load(const Bytes& bytes) {
+    stored = bytes;
+    source = std::make_unique<MemorySource>(stored);
     ASSERT_TRUE(codec.InitDecoder());
   }
   std::vector<uint16_t> Calls(size_t count) {
     std::vector<uint16_t> values;
-    for (size_t index = 0; index < count; ++index) values.push_back(codec.DecodeByte(&stream));
+    for (size_t index = 0; index < count; ++index) values.push_back(codec.DecodeByte(source.get()));
     return values;
   }
 
-  platform::MemoryFileSystem files;
-  FileStream stream{files};
+  Bytes stored;
+  std::unique_ptr<MemorySource> source;
   LzwCodec codec;
 };
 
 TEST_F(DecoderCalls, OneValuePerCallAndEndOfStreamAtTheEnd) {
   Load({0x30, 0xC0, 0xCC, 0x30, 0x00});  // aaaa: 97, 259, 97, 256
   EXPECT_EQ(Calls(5), (std::vector<uint16_t>{0x61, 0x61, 0x61, 0x61, END_OF_STREAM}));
-  EXPECT_FALSE(codec.DataDamaged());
+  EXPECT_EQ(codec.Report().stop, DecodeStop::kEndOfStream);
 }
 
 TEST_F(DecoderCalls, EndOfStreamAloneProducesNoByte) {
@@ -262,24 +259,24 @@ TEST_F(DecoderCalls, EndOfStreamAloneProducesNoByte) {
 
 TEST_F(DecoderCalls, FlushStartsANewDictionaryAt259) {
   // a b FLUSH c d 259 END: after the flush, 259 is "cd", not the "ab" of the first block.
-  Load(lzw_testing::PackCodes(
+  Load(PackCodes(
       {{'a', 9}, {'b', 9}, {258, 9}, {'c', 9}, {'d', 9}, {259, 9}, {256, 9}}));
   EXPECT_EQ(Calls(7), (std::vector<uint16_t>{'a', 'b', 'c', 'd', 'c', 'd', END_OF_STREAM}));
-  EXPECT_FALSE(codec.DataDamaged());
+  EXPECT_EQ(codec.Report().stop, DecodeStop::kEndOfStream);
 }
 
 TEST_F(DecoderCalls, BumpWidensTheCodesThatFollowWithinTheSameCall) {
-  Load(lzw_testing::PackCodes({{'x', 9}, {257, 9}, {'y', 10}, {259, 10}, {256, 10}}));
+  Load(PackCodes({{'x', 9}, {257, 9}, {'y', 10}, {259, 10}, {256, 10}}));
   EXPECT_EQ(Calls(5), (std::vector<uint16_t>{'x', 'y', 'x', 'y', END_OF_STREAM}));
 }
 
 // Bulk decoding copies strings from the recent output; any read size, with or without that
 // history (its allocation may fail), must give the same bytes as one call per byte.
 TEST(BulkDecoding, AnyReadSizeGivesTheSameBytes) {
-  Bytes plain = lzw_testing::TextLikeBytes(700000, 4);
+  Bytes plain = TextLikeBytes(700000, 4);
   const Bytes run(70000, 'z');  // long strings and codes met while being defined
   plain.insert(plain.begin() + 1000, run.begin(), run.end());
-  const Bytes stored = lzw_testing::Compress(plain);
+  const Bytes stored = Encode(plain);
   const struct {
     const char* name;
     std::vector<int32_t> lengths;
@@ -293,10 +290,7 @@ TEST(BulkDecoding, AnyReadSizeGivesTheSameBytes) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     if (!test.withHistory) SetCodecAllocationGate([](size_t size) { return size != (1u << 18); });
-    platform::MemoryFileSystem files;
-    files.AddFile(u"in", stored);
-    FileStream stream(files);
-    ASSERT_EQ(stream.Open(u"in", u"", nullptr), 0);
+    MemorySource source(stored);
     LzwCodec codec;
     ASSERT_TRUE(codec.InitDecoder());
     SetCodecAllocationGate(nullptr);
@@ -306,13 +300,14 @@ TEST(BulkDecoding, AnyReadSizeGivesTheSameBytes) {
     for (size_t call = 0; !ended; ++call) {
       const int32_t length = test.lengths[call % test.lengths.size()];
       total +=
-          static_cast<size_t>(codec.DecodeBytes(&stream, decoded.data() + total, length, &ended));
+          static_cast<size_t>(codec.DecodeBytes(&source, decoded.data() + total, length, &ended));
       ASSERT_LE(total, plain.size());
     }
     decoded.resize(total);
     EXPECT_TRUE(decoded == plain);
-    EXPECT_FALSE(codec.DataDamaged());
+    EXPECT_EQ(codec.Report().stop, DecodeStop::kEndOfStream);
   }
 }
 
 }  // namespace
+}  // namespace codec

@@ -1,7 +1,7 @@
-// The decoding side of LzwCodec: codes in through the stream's ReadBits, plain bytes out. A code
-// that a well-formed payload cannot hold, or input that runs out before its END_OF_STREAM, ends
-// decoding as END_OF_STREAM would and marks the data as damaged, so that no code ever indexes
-// outside the dictionary or the decode stack.
+// The decoding side of LzwCodec: codes in from a BitSource, plain bytes out. A code that a
+// well-formed payload cannot hold, or input that runs out before its END_OF_STREAM, stops
+// decoding as END_OF_STREAM would, and the report says why and where; these are the only rules by
+// which anything in the project judges a payload damaged.
 //
 // Beside the dictionary the decoder keeps, for each code, the length of its string and where it
 // appeared last in the output. With them a string that fits into the caller's buffer goes there
@@ -12,8 +12,9 @@
 
 #include "codec/codec_memory.h"
 #include "codec/lzw_codec.h"
-#include "stream/file_stream.h"
+#include "platform/alloc_notice.h"
 
+namespace codec {
 namespace {
 
 // The recent output kept for copying (the buffer holds twice this, to slide it rarely).
@@ -38,17 +39,49 @@ inline void CopyString(uint8_t* target, const uint8_t* source, uint32_t size, ui
 
 }  // namespace
 
+// Takes codes from the source: inline from the window of memory it lends, when it lends one,
+// otherwise (and at the window's end, where a code may straddle two windows) through ReadBits.
+class LzwCodec::CodeReader {
+ public:
+  CodeReader(BitSource* bitSource, DecodeReport* decodeReport)
+      : source(bitSource), report(decodeReport) {
+    lent = source->LendBits(&window);
+  }
+  ~CodeReader() {
+    if (lent) source->TakeBackBits(window);
+  }
+  CodeReader(const CodeReader&) = delete;
+  CodeReader& operator=(const CodeReader&) = delete;
+
+  // The next code of width bits; false when the input ended before all of its bits.
+  bool Next(int32_t width, uint32_t* code) {
+    report->bitsRead += static_cast<uint32_t>(width);
+    if (lent && window.Take(width, code)) return true;
+    if (lent) source->TakeBackBits(window);
+    *code = source->ReadBits(width);
+    const bool read = !source->InputExhausted();
+    lent = source->LendBits(&window);
+    return read;
+  }
+
+ private:
+  BitSource* source;
+  DecodeReport* report;
+  MemoryBits window;
+  bool lent = false;
+};
+
 bool LzwCodec::InitDecoder() {
   decoderState = DECODER_RESTART;
   dictionary = static_cast<DictEntry*>(CodecAllocate(DICTIONARY_SIZE * sizeof(DictEntry)));
   if (dictionary == nullptr) {
-    ShowAllocNotice(u"X002 Alloc Failed:", DICTIONARY_SIZE * sizeof(DictEntry));
+    platform::ShowAllocNotice(u"X002 Alloc Failed:", DICTIONARY_SIZE * sizeof(DictEntry));
     return false;
   }
   ResetDictionary();
   decodeStack = static_cast<uint8_t*>(CodecAllocate(DICTIONARY_SIZE));
   if (decodeStack == nullptr) {
-    ShowAllocNotice(u"X003 Alloc Failed:", DICTIONARY_SIZE);
+    platform::ShowAllocNotice(u"X003 Alloc Failed:", DICTIONARY_SIZE);
     return false;
   }
   // Only a speed-up: without it decoding is slower, not wrong, so its failure is no failure.
@@ -67,7 +100,7 @@ int32_t LzwCodec::DecodeString(uint16_t position, uint16_t code) {
   for (;;) {
     // Well-formed chains always fit (parents are below their children); anything else stops.
     if (position >= DICTIONARY_SIZE || code >= DICTIONARY_SIZE) {
-      dataDamaged = true;
+      Stop(DecodeStop::kStringTooLong);
       return position;
     }
     if (code <= 255) {
@@ -79,21 +112,27 @@ int32_t LzwCodec::DecodeString(uint16_t position, uint16_t code) {
   }
 }
 
-inline bool LzwCodec::StopDamaged() {
-  dataDamaged = true;
+bool LzwCodec::Stop(DecodeStop reason) {
+  report.stop = reason;
+  report.nextCode = nextCode;
   return false;
 }
 
-inline bool LzwCodec::StartBlock(FileStream* stream, uint8_t* literal) {
+inline bool LzwCodec::StartBlock(CodeReader& reader, uint8_t* literal) {
   // The decoder reads no slot but those defined in the current block, below nextCode, so a new
   // block needs no clearing of all of them; InitDecoder cleared them once.
   nextCode = FIRST_CODE;
   codeWidth = FIRST_CODE_WIDTH;
-  previousCode = static_cast<uint16_t>(stream->ReadBits(codeWidth));
-  if (stream->InputExhausted()) return StopDamaged();
-  if (previousCode == END_OF_STREAM) return false;
+  report.bitOffset = report.bitsRead;
+  uint32_t code = 0;
+  const bool read = reader.Next(codeWidth, &code);
+  report.code = code;
+  report.width = codeWidth;
+  if (!read) return Stop(DecodeStop::kInputEnded);
+  if (code == END_OF_STREAM) return Stop(DecodeStop::kEndOfStream);
   // A block starts with a literal; anything else would be handed out as if it were a byte.
-  if (previousCode > 255) return StopDamaged();
+  if (code > 255) return Stop(DecodeStop::kBadFirstCode);
+  previousCode = static_cast<uint16_t>(code);
   firstByte = previousCode;
   decoderState = DECODER_READ;
   *literal = static_cast<uint8_t>(previousCode);
@@ -101,7 +140,11 @@ inline bool LzwCodec::StartBlock(FileStream* stream, uint8_t* literal) {
 }
 
 inline bool LzwCodec::DefinePendingEntry() {
-  if (nextCode > MAX_CODE) return StopDamaged();
+  if (nextCode > MAX_CODE) {
+    // The code just read would define an entry beyond the last one.
+    report.code = currentCode;
+    return Stop(DecodeStop::kDictionaryFull);
+  }
   DictEntry& entry = dictionary[nextCode];
   entry.parentCode = previousCode;
   entry.character = static_cast<uint8_t>(firstByte);
@@ -117,23 +160,41 @@ inline bool LzwCodec::DefinePendingEntry() {
 }
 
 // Reads up to the next string code (into currentCode) or FLUSH_CODE; widens on BUMP_CODE.
-inline bool LzwCodec::ReadStringCode(FileStream* stream) {
+inline bool LzwCodec::ReadStringCode(CodeReader& reader) {
   for (;;) {
-    currentCode = static_cast<uint16_t>(stream->ReadBits(codeWidth));
-    if (stream->InputExhausted()) return StopDamaged();
-    if (currentCode == END_OF_STREAM) return false;
-    if (currentCode != BUMP_CODE) break;
-    if (codeWidth >= MAX_CODE_WIDTH) return StopDamaged();
-    ++codeWidth;
+    const uint64_t codeStart = report.bitsRead;
+    uint32_t code = 0;
+    const bool read = reader.Next(codeWidth, &code);
+    currentCode = static_cast<uint16_t>(code);
+    if (!read || code == END_OF_STREAM || code == BUMP_CODE || code > nextCode) {
+      report.bitOffset = codeStart;
+      report.code = code;
+      report.width = codeWidth;
+    }
+    if (!read) return Stop(DecodeStop::kInputEnded);
+    if (code == END_OF_STREAM) return Stop(DecodeStop::kEndOfStream);
+    if (code == BUMP_CODE) {
+      if (codeWidth >= MAX_CODE_WIDTH) return Stop(DecodeStop::kTooWide);
+      ++codeWidth;
+      if (codeWidth > report.widestWidth) report.widestWidth = codeWidth;
+      continue;
+    }
+    if (code == FLUSH_CODE) {
+      ++report.flushes;
+      return true;
+    }
+    if (code > nextCode) return Stop(DecodeStop::kCodeAboveNext);
+    // Where the entry this code defines would lie, should that entry be one too many.
+    report.bitOffset = codeStart;
+    report.width = codeWidth;
+    return true;
   }
-  if (currentCode != FLUSH_CODE && currentCode > nextCode) return StopDamaged();
-  return true;
 }
 
-uint16_t LzwCodec::DecodeByte(FileStream* stream) {
+uint16_t LzwCodec::DecodeByte(BitSource* source) {
   uint8_t byte = 0;
   bool ended = false;
-  return DecodeBytes(stream, &byte, 1, &ended) == 1 ? byte : END_OF_STREAM;
+  return DecodeBytes(source, &byte, 1, &ended) == 1 ? byte : END_OF_STREAM;
 }
 
 inline bool LzwCodec::CopyFromHistory(uint8_t* target, uint32_t room, const uint8_t* callOutput,
@@ -172,11 +233,13 @@ void LzwCodec::AppendHistory(const uint8_t* bytes, int32_t length) {
   historyFill += size;
 }
 
-int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t length, bool* ended) {
+int32_t LzwCodec::DecodeBytes(BitSource* source, uint8_t* buffer, int32_t length, bool* ended) {
+  if (report.widestWidth == 0) report.widestWidth = FIRST_CODE_WIDTH;
+  CodeReader reader(source, &report);
   const uint32_t callStart = produced;
   int32_t count = 0;
   while (count < length) {
-    if (dataDamaged) {
+    if (report.stop != DecodeStop::kDecoding) {
       *ended = true;
       break;
     }
@@ -187,7 +250,7 @@ int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t lengt
       continue;
     }
     if (decoderState != DECODER_READ && decoderState != DECODER_EMIT) {
-      if (!StartBlock(stream, &buffer[count])) {
+      if (!StartBlock(reader, &buffer[count])) {
         *ended = true;
         break;
       }
@@ -200,7 +263,7 @@ int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t lengt
       *ended = true;
       break;
     }
-    if (!ReadStringCode(stream)) {
+    if (!ReadStringCode(reader)) {
       *ended = true;
       break;
     }
@@ -230,7 +293,7 @@ int32_t LzwCodec::DecodeBytes(FileStream* stream, uint8_t* buffer, int32_t lengt
       } else {
         stackCount = static_cast<uint16_t>(DecodeString(0, currentCode));
       }
-      if (dataDamaged) continue;
+      if (report.stop != DecodeStop::kDecoding) continue;
       firstByte = decodeStack[stackCount - 1];
       currentPlace.length = stackCount;
       if (!beingDefined && stringPlaces != nullptr) stringPlaces[currentCode] = currentPlace;
@@ -270,7 +333,9 @@ inline bool LzwCodec::RebuildString(uint8_t* first, uint32_t length) {
     code = slots[code].parentCode;
   }
   // A chain that does not match its length cannot come from a well-formed payload.
-  if (code > 255 || last != first) return StopDamaged();
+  if (code > 255 || last != first) return Stop(DecodeStop::kStringTooLong);
   *first = static_cast<uint8_t>(code);
   return true;
 }
+
+}  // namespace codec

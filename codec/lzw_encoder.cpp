@@ -1,11 +1,12 @@
-// The encoding side of LzwCodec: plain bytes in, codes out through the stream's WriteBits.
+// The encoding side of LzwCodec: plain bytes in, codes out to a BitSink.
 
 #include <cstring>
 
 #include "codec/codec_memory.h"
 #include "codec/lzw_codec.h"
-#include "stream/file_stream.h"
+#include "platform/alloc_notice.h"
 
+namespace codec {
 namespace {
 
 // The string index: 2^17 entries for at most 32,509 strings. A string is keyed by where its
@@ -34,7 +35,7 @@ bool LzwCodec::InitEncoder() {
   encoderStarted = false;
   dictionary = static_cast<DictEntry*>(CodecAllocate(DICTIONARY_SIZE * sizeof(DictEntry)));
   if (dictionary == nullptr) {
-    ShowAllocNotice(u"X001 Alloc Failed:", DICTIONARY_SIZE * sizeof(DictEntry));
+    platform::ShowAllocNotice(u"X001 Alloc Failed:", DICTIONARY_SIZE * sizeof(DictEntry));
     return false;
   }
   ResetDictionary();
@@ -92,11 +93,11 @@ inline bool LzwCodec::FindString(uint16_t* code, uint32_t* place, uint8_t charac
   }
 }
 
-void LzwCodec::EncodeByte(FileStream* stream, uint16_t value) {
+void LzwCodec::EncodeByte(BitSink* sink, uint16_t value) {
   if (!encoderStarted) {
     encoderStarted = true;
     if (value == END_OF_STREAM) {
-      stream->WriteBits(END_OF_STREAM, codeWidth);
+      sink->WriteBits(END_OF_STREAM, codeWidth);
     } else {
       prefixCode = value;
       prefixPlace = LiteralPlace(static_cast<uint8_t>(value));
@@ -104,26 +105,26 @@ void LzwCodec::EncodeByte(FileStream* stream, uint16_t value) {
     return;
   }
   if (value == END_OF_STREAM) {
-    stream->WriteBits(prefixCode, codeWidth);
-    stream->WriteBits(END_OF_STREAM, codeWidth);
+    sink->WriteBits(prefixCode, codeWidth);
+    sink->WriteBits(END_OF_STREAM, codeWidth);
     return;
   }
   const uint8_t character = static_cast<uint8_t>(value);
   if (!FindString(&prefixCode, &prefixPlace, character)) {
-    EmitDefinedString(stream, prefixCode, character);
+    EmitDefinedString(sink, prefixCode, character);
   }
 }
 
-void LzwCodec::EncodeBytes(FileStream* stream, const uint8_t* bytes, int32_t length) {
+void LzwCodec::EncodeBytes(BitSink* sink, const uint8_t* bytes, int32_t length) {
   int32_t index = 0;
-  if (length > 0 && !encoderStarted) EncodeByte(stream, bytes[index++]);
+  if (length > 0 && !encoderStarted) EncodeByte(sink, bytes[index++]);
   // The pending string in registers, not reloaded after each store.
   uint16_t prefix = prefixCode;
   uint32_t place = prefixPlace;
   for (; index < length; ++index) {
     const uint8_t character = bytes[index];
     if (FindString(&prefix, &place, character)) continue;
-    EmitDefinedString(stream, prefix, character);
+    EmitDefinedString(sink, prefix, character);
     prefix = character;
     place = LiteralPlace(character);
   }
@@ -131,14 +132,14 @@ void LzwCodec::EncodeBytes(FileStream* stream, const uint8_t* bytes, int32_t len
   prefixPlace = place;
 }
 
-void LzwCodec::EmitDefinedString(FileStream* stream, uint16_t code, uint8_t character) {
+void LzwCodec::EmitDefinedString(BitSink* sink, uint16_t code, uint8_t character) {
   ++nextCode;
-  stream->WriteBits(code, codeWidth);
+  sink->WriteBits(code, codeWidth);
   prefixCode = character;
   prefixPlace = LiteralPlace(character);
   // Clearing is tested before widening, so no code is ever 16 bits wide.
   if (nextCode > MAX_CODE) {
-    stream->WriteBits(FLUSH_CODE, codeWidth);
+    sink->WriteBits(FLUSH_CODE, codeWidth);
     ResetDictionary();
     // A new block number frees every entry of the index; only when the numbers run out is it
     // cleared.
@@ -147,8 +148,10 @@ void LzwCodec::EmitDefinedString(FileStream* stream, uint16_t code, uint8_t char
       indexBlock = 1;
     }
   } else if (nextCode > widthLimit) {
-    stream->WriteBits(BUMP_CODE, codeWidth);
+    sink->WriteBits(BUMP_CODE, codeWidth);
     ++codeWidth;
     widthLimit = static_cast<uint16_t>(widthLimit * 2 + 1);
   }
 }
+
+}  // namespace codec

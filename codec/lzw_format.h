@@ -1,8 +1,10 @@
 #pragma once
-// Constants of the compressed payload format: a variable-width LZW code stream, 9 to 15 bits
-// per code, most significant bit first, with three control codes.
+// Constants of the compressed payload format (docs/payload-format.md): a variable-width LZW code
+// stream, 9 to 15 bits per code, most significant bit first, with three control codes.
 
 #include <cstdint>
+
+namespace codec {
 
 inline constexpr uint16_t END_OF_STREAM = 256;  // end of the data; only zero padding follows
 inline constexpr uint16_t BUMP_CODE = 257;      // every following code is one bit wider
@@ -15,3 +17,5 @@ inline constexpr int16_t MAX_CODE_WIDTH = 15;
 
 inline constexpr uint16_t DICTIONARY_SIZE = 35023;  // a prime, larger than MAX_CODE + 1
 inline constexpr uint16_t EMPTY_SLOT = 0xFFFF;
+
+}  // namespace codec

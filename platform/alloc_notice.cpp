@@ -1,15 +1,12 @@
 #include "platform/alloc_notice.h"
 
-#include <cstdint>
-
-#include "codec/lzw_codec.h"
-
+namespace platform {
 namespace {
 
 constexpr size_t kNoticeCapacity = 260;
 
 bool noticeShown = false;
-platform::NoticeSink noticeSink = nullptr;
+NoticeSink noticeSink = nullptr;
 
 // Appends the decimal digits of value; the notice's sizes are never negative, but a sign costs
 // nothing and keeps any value readable.
@@ -34,14 +31,10 @@ void AppendDecimal(WideChar* text, size_t capacity, int32_t value) {
 
 }  // namespace
 
-namespace platform {
-
 void RedirectAllocNotice(NoticeSink sink) {
   noticeSink = sink;
   noticeShown = false;
 }
-
-}  // namespace platform
 
 void ShowAllocNotice(const WideChar* label, int32_t size) {
   if (noticeShown) return;
@@ -52,8 +45,10 @@ void ShowAllocNotice(const WideChar* label, int32_t size) {
   if (noticeSink != nullptr) {
     noticeSink(text);
   } else {
-    platform::ShowNoticeBox(text);
+    ShowNoticeBox(text);
   }
   // Marked only once the box is closed, as the user has then seen it.
   noticeShown = true;
 }
+
+}  // namespace platform

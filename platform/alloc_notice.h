@@ -1,9 +1,17 @@
 #pragma once
-// The allocation notice (ShowAllocNotice, declared with the codec) and its test hook.
+// The allocation notice: tells the user, once per process, that a codec buffer could not be
+// allocated.
+
+#include <cstdint>
 
 #include "platform/wide_text.h"
 
 namespace platform {
+
+// A message box captioned "Error" on Windows, a line on standard error elsewhere; the text carries
+// the label and the size, for example "X002 Alloc Failed: 210138". Every call after the first
+// does nothing.
+void ShowAllocNotice(const WideChar* label, int32_t size);
 
 // Receives the finished text of the notice.
 using NoticeSink = void (*)(const WideChar* text);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/lzw_codec.h"
 #include "platform/alloc_notice.h"
 
+namespace platform {
 namespace {
 
 std::vector<std::u16string> shown;
@@ -17,17 +17,17 @@ void Record(const WideChar* text) {
 }
 
 TEST(AllocNotice, LabelAndSizeShownOnlyOnce) {
-  platform::RedirectAllocNotice(Record);
+  RedirectAllocNotice(Record);
   ShowAllocNotice(u"X002 Alloc Failed:", 210138);
   ShowAllocNotice(u"X003 Alloc Failed:", 35023);
   EXPECT_EQ(shown, std::vector<std::u16string>{u"X002 Alloc Failed: 210138"});
-  platform::RedirectAllocNotice(nullptr);
+  RedirectAllocNotice(nullptr);
 }
 
 #ifndef _WIN32
 // On a host without message boxes the notice is one line on standard error, once per process.
 TEST(AllocNotice, HostNoticeGoesToStandardErrorOnce) {
-  platform::RedirectAllocNotice(nullptr);
+  RedirectAllocNotice(nullptr);
   testing::internal::CaptureStderr();
   ShowAllocNotice(u"X001 Alloc Failed:", 210138);
   ShowAllocNotice(u"X001 Alloc Failed:", 210138);
@@ -36,3 +36,4 @@ TEST(AllocNotice, HostNoticeGoesToStandardErrorOnce) {
 #endif
 
 }  // namespace
+}  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
-// The narrow interface through which the streams and the bootstrap reach files, folders and
-// module resources. One implementation calls the Windows kernel, one serves a Linux host (files
-// through POSIX, resources from a table linked into the program), and one keeps everything in
-// memory for tests, where any operation can be made to fail.
+// The narrow interface through which the streams, the bootstrap and the tools reach files, folders
+// and module resources. One implementation calls the Windows kernel, one serves a Linux host
+// through POSIX, and one keeps everything in memory for tests, where any operation can be made to
+// fail. FileSystemWrapper lets a variant override only the calls it changes.
 
 #include <cstdint>
 
@@ -22,9 +22,7 @@ namespace platform {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kInvalidFileHandle = -1;  // the kernel's INVALID_HANDLE_VALUE
 
-using ModuleHandle = void*;    // a loaded module (HMODULE)
-using FoundResource = void*;   // result of the resource search (HRSRC); null when missing
-using LoadedResource = void*;  // a loaded resource (HGLOBAL); null when nothing was found
+using ModuleHandle = void*;  // a loaded module (HMODULE)
 
 inline constexpr uint32_t kInvalidSetFilePointer = 0xFFFFFFFFu;
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
@@ -32,36 +30,93 @@ inline constexpr uint32_t kFileAttributeDirectory = 0x10u;
 
 enum SeekMethod : uint32_t { kSeekBegin = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 
+// Why a call failed, in the kinds that callers tell apart, with the platform's own code (errno or
+// the Windows error) for the finer text.
+enum class IoError : uint8_t {
+  kNone,
+  kNotFound,
+  kAccessDenied,
+  kExists,
+  kIsDirectory,
+  kNoSpace,
+  kNameTooLong,
+  kOther,
+};
+
+struct IoStatus {
+  IoError error = IoError::kNone;
+  int32_t systemCode = 0;  // 0 when the failure did not come from the platform
+
+  bool ok() const { return error == IoError::kNone; }
+};
+
+enum class OpenMode : uint8_t {
+  kReadWrite,     // an existing file, for reading and writing; others may only read it meanwhile
+  kReadOnly,      // an existing file, for reading; others may read and write it meanwhile
+  kCreateAlways,  // a file for writing, made or emptied
+};
+
+// A module resource's bytes, in place: they stay valid while the module is loaded.
+struct ResourceBytes {
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading and writing, others may only read it meanwhile.
-  // Returns kInvalidFileHandle on failure (missing, read-only, locked).
-  virtual FileHandle OpenExisting(const WideChar* name) = 0;
-  // Creates a file for writing, or empties an existing one. kInvalidFileHandle on failure.
-  virtual FileHandle CreateAlways(const WideChar* name) = 0;
+  // *file receives the handle, or kInvalidFileHandle on failure.
+  virtual IoStatus Open(const WideChar* name, OpenMode mode, FileHandle* file) = 0;
   // Reads up to length bytes; *count receives how many, 0 at the end and after a failure.
-  virtual bool Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) = 0;
-  // Writes length bytes; false when the platform reports a failure.
-  virtual bool Write(FileHandle file, const void* buffer, uint32_t length) = 0;
+  virtual IoStatus Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) = 0;
+  virtual IoStatus Write(FileHandle file, const void* buffer, uint32_t length) = 0;
   // Moves the file position; the new position, or kInvalidSetFilePointer on failure.
   virtual uint32_t Seek(FileHandle file, int32_t distance, SeekMethod method) = 0;
-  virtual bool Close(FileHandle file) = 0;
+  virtual IoStatus Close(FileHandle file) = 0;
 
   // Folders and files by name.
   virtual uint32_t FileAttributes(const WideChar* name) = 0;  // kInvalidFileAttributes if none
-  virtual bool MakeDirectory(const WideChar* name) = 0;
-  virtual bool RemoveFile(const WideChar* name) = 0;
-  virtual bool RemoveDirectory(const WideChar* name) = 0;
+  virtual IoStatus MakeDirectory(const WideChar* name) = 0;
+  virtual IoStatus RemoveFile(const WideChar* name) = 0;
+  virtual IoStatus RemoveDirectory(const WideChar* name) = 0;
 
-  // Module resources, in the four steps of the kernel: find, load, size, lock. A module's
-  // resource bytes stay valid, in place, while the module is loaded; nothing is released.
-  virtual FoundResource FindModuleResource(ModuleHandle module, const WideChar* name,
-                                           const WideChar* type) = 0;
-  virtual LoadedResource LoadModuleResource(ModuleHandle module, FoundResource found) = 0;
-  virtual uint32_t ModuleResourceSize(ModuleHandle module, FoundResource found) = 0;
-  virtual const void* LockModuleResource(LoadedResource loaded) = 0;
+  // The bytes of module's resource of that name and type; false when there is none. A name or
+  // type below 0x10000 is a numeric id, as with the kernel.
+  virtual bool FindResourceBytes(ModuleHandle module, const WideChar* name, const WideChar* type,
+                                 ResourceBytes* bytes) = 0;
+};
+
+// Forwards every call to another file system; a variant derives from it and overrides only what
+// it changes.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& wrapped) : target(wrapped) {}
+
+  IoStatus Open(const WideChar* name, OpenMode mode, FileHandle* file) override {
+    return target.Open(name, mode, file);
+  }
+  IoStatus Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) override {
+    return target.Read(file, buffer, length, count);
+  }
+  IoStatus Write(FileHandle file, const void* buffer, uint32_t length) override {
+    return target.Write(file, buffer, length);
+  }
+  uint32_t Seek(FileHandle file, int32_t distance, SeekMethod method) override {
+    return target.Seek(file, distance, method);
+  }
+  IoStatus Close(FileHandle file) override { return target.Close(file); }
+  uint32_t FileAttributes(const WideChar* name) override { return target.FileAttributes(name); }
+  IoStatus MakeDirectory(const WideChar* name) override { return target.MakeDirectory(name); }
+  IoStatus RemoveFile(const WideChar* name) override { return target.RemoveFile(name); }
+  IoStatus RemoveDirectory(const WideChar* name) override { return target.RemoveDirectory(name); }
+  bool FindResourceBytes(ModuleHandle module, const WideChar* name, const WideChar* type,
+                         ResourceBytes* bytes) override {
+    return target.FindResourceBytes(module, name, type, bytes);
+  }
+
+ protected:
+  FileSystem& target;
 };
 
 // The implementation for the platform this program was built for.

@@ -15,9 +15,9 @@
 //   fs.FailOperation(Operation::kMakeDirectory, u"c:\\ZENTTEMP");  // that folder cannot be made
 //   fs.FailOperation(Operation::kWrite, u"out.bin", 2, 1);         // the third write fails once
 //   fs.FailOperation(Operation::kFindResource, u"ZIVEDERAVO.EXE"); // the resource is missing
-// A failing call has no effect: it returns the kernel's failure value (kInvalidFileHandle,
-// false with a count of 0, kInvalidSetFilePointer, kInvalidFileAttributes, null or 0) and
-// changes nothing; a failed Close leaves the handle open.
+// A failing call has no effect: it reports the given error (kAccessDenied unless said otherwise)
+// or the kernel's failure value (kInvalidFileHandle, a count of 0, kInvalidSetFilePointer,
+// kInvalidFileAttributes, false) and changes nothing; a failed Close leaves the handle open.
 
 #include <cstdint>
 #include <map>
@@ -32,7 +32,8 @@ namespace platform {
 class MemoryFileSystem final : public FileSystem {
  public:
   enum class Operation {
-    kOpenExisting,
+    kOpenExisting,    // Open for reading and writing
+    kOpenForReading,  // Open for reading only
     kCreateAlways,
     kRead,
     kWrite,
@@ -43,9 +44,6 @@ class MemoryFileSystem final : public FileSystem {
     kRemoveFile,
     kRemoveDirectory,
     kFindResource,
-    kLoadResource,
-    kResourceSize,
-    kLockResource,
   };
   static constexpr uint32_t kAlways = 0xFFFFFFFFu;
 
@@ -56,8 +54,8 @@ class MemoryFileSystem final : public FileSystem {
   };
 
   void FailOperation(Operation operation, const std::u16string& subject = {}, uint32_t skip = 0,
-                     uint32_t times = kAlways);
-  void ClearFailures() { failures_.clear(); }
+                     uint32_t times = kAlways, IoError error = IoError::kAccessDenied);
+  void ClearFailures() { failures.clear(); }
 
   // Contents. A read-only file cannot be opened (Open asks for write access) nor deleted.
   void AddFile(const std::u16string& path, std::vector<uint8_t> bytes, bool readOnly = false);
@@ -70,26 +68,22 @@ class MemoryFileSystem final : public FileSystem {
   bool HasFolder(const std::u16string& path) const;
   // The bytes of a file, or null when there is none.
   const std::vector<uint8_t>* FileContents(const std::u16string& path) const;
-  size_t OpenHandleCount() const { return handles_.size(); }
-  const std::vector<Call>& Calls() const { return calls_; }
+  size_t OpenHandleCount() const { return handles.size(); }
+  const std::vector<Call>& Calls() const { return calls; }
   // How many calls of operation were made, failed ones included.
   size_t CallCount(Operation operation) const;
 
-  FileHandle OpenExisting(const WideChar* name) override;
-  FileHandle CreateAlways(const WideChar* name) override;
-  bool Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) override;
-  bool Write(FileHandle file, const void* buffer, uint32_t length) override;
+  IoStatus Open(const WideChar* name, OpenMode mode, FileHandle* file) override;
+  IoStatus Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) override;
+  IoStatus Write(FileHandle file, const void* buffer, uint32_t length) override;
   uint32_t Seek(FileHandle file, int32_t distance, SeekMethod method) override;
-  bool Close(FileHandle file) override;
+  IoStatus Close(FileHandle file) override;
   uint32_t FileAttributes(const WideChar* name) override;
-  bool MakeDirectory(const WideChar* name) override;
-  bool RemoveFile(const WideChar* name) override;
-  bool RemoveDirectory(const WideChar* name) override;
-  FoundResource FindModuleResource(ModuleHandle module, const WideChar* name,
-                                   const WideChar* type) override;
-  LoadedResource LoadModuleResource(ModuleHandle module, FoundResource found) override;
-  uint32_t ModuleResourceSize(ModuleHandle module, FoundResource found) override;
-  const void* LockModuleResource(LoadedResource loaded) override;
+  IoStatus MakeDirectory(const WideChar* name) override;
+  IoStatus RemoveFile(const WideChar* name) override;
+  IoStatus RemoveDirectory(const WideChar* name) override;
+  bool FindResourceBytes(ModuleHandle module, const WideChar* name, const WideChar* type,
+                         ResourceBytes* bytes) override;
 
  private:
   struct File {
@@ -110,24 +104,26 @@ class MemoryFileSystem final : public FileSystem {
     std::u16string subject;  // folded; empty for every call
     uint32_t skip;
     uint32_t times;
+    IoError error;
   };
   using ResourceKey = std::pair<ModuleHandle, std::u16string>;
 
-  // Records the call and decides whether it is to fail by injection.
-  bool Injected(Operation operation, const std::u16string& subject);
-  bool Record(Operation operation, const std::u16string& subject, bool succeeded);
+  // The injected failure for this call, if one is due (ok() when not).
+  IoStatus Injected(Operation operation, const std::u16string& subject);
+  IoStatus Record(Operation operation, const std::u16string& subject, IoStatus status);
+  IoStatus Create(const std::u16string& key, const WideChar* name, FileHandle* file);
   bool ParentExists(const std::u16string& key) const;
   OpenFile* Find(FileHandle file);
   static std::u16string Fold(const std::u16string& path);
   static std::u16string ResourceName(const WideChar* name);
 
-  std::map<std::u16string, File> files_;
-  std::set<std::u16string> folders_;
-  std::map<ResourceKey, Resource> resources_;  // key: module, folded "name\ntype"
-  std::map<FileHandle, OpenFile> handles_;
-  FileHandle nextHandle_ = 100;
-  std::vector<Failure> failures_;
-  std::vector<Call> calls_;
+  std::map<std::u16string, File> files;
+  std::set<std::u16string> folders;
+  std::map<ResourceKey, Resource> resources;  // key: module, folded "name\ntype"
+  std::map<FileHandle, OpenFile> handles;
+  FileHandle nextHandle = 100;
+  std::vector<Failure> failures;
+  std::vector<Call> calls;
 };
 
 }  // namespace platform

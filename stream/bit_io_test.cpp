@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
+#include "stream/testing/stream_round_trip.h"
 #include "stream/testing/stream_probe.h"
 
+namespace stream {
 namespace {
 
-using lzw_testing::Bytes;
+using testing::StreamProbe;
+
+using testing::Bytes;
 using Operation = platform::MemoryFileSystem::Operation;
 
 class BitWriter : public ::testing::Test {
@@ -109,7 +113,7 @@ TEST_F(BitWriter, FailedBlockWriteIsReportedAndWritingGoesOn) {
 // The chunked reader and writer against the one-bit-at-a-time packer of the test support.
 TEST(BitRoundTrip, AnyWidthsReadBackAsWritten) {
   std::vector<std::pair<uint32_t, int>> codes;
-  const Bytes noise = lzw_testing::RandomBytes(4000, 99);
+  const Bytes noise = codec::testing::RandomBytes(4000, 99);
   for (size_t index = 0; index + 3 < noise.size(); index += 4) {
     const int width = 1 + noise[index] % 32;
     const uint32_t value = (uint32_t{noise[index + 1]} << 16) | (uint32_t{noise[index + 2]} << 8) |
@@ -123,7 +127,7 @@ TEST(BitRoundTrip, AnyWidthsReadBackAsWritten) {
   for (const auto& [code, width] : codes) writer.WriteBits(code, width);
   writer.FlushBits();
   writer.Close();
-  ASSERT_EQ(*files.FileContents(u"bits"), lzw_testing::PackCodes(codes));
+  ASSERT_EQ(*files.FileContents(u"bits"), codec::testing::PackCodes(codes));
 
   StreamProbe reader(files);
   reader.Open(u"bits", u"", nullptr);
@@ -173,3 +177,4 @@ TEST_F(BitReader, OverAnEmptyFileGivesZeroBits) {
 }
 
 }  // namespace
+}  // namespace stream

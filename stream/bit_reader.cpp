@@ -2,11 +2,13 @@
 
 #include "stream/file_stream.h"
 
+namespace stream {
+
 uint32_t FileStream::ReadBits(int32_t bits) {
-  return ReadBitsFrom(bits);
+  return ReadBitsWith(bits, [this] { return FetchFileByte(); });
 }
 
-bool FileStream::FetchByte() {
+bool FileStream::FetchFileByte() {
   uint8_t byte = 0;
   uint32_t count = 0;
   fileSystem.Read(fileHandle, &byte, 1, &count);
@@ -14,3 +16,5 @@ bool FileStream::FetchByte() {
   bitRack = byte;
   return true;
 }
+
+}  // namespace stream

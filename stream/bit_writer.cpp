@@ -2,6 +2,8 @@
 
 #include "stream/file_stream.h"
 
+namespace stream {
+
 uint8_t FileStream::WriteBits(uint32_t code, int32_t bits) {
   uint8_t result = 1;
   if (bits <= 0) return result;
@@ -16,7 +18,7 @@ uint8_t FileStream::WriteBits(uint32_t code, int32_t bits) {
     pendingCount -= 8;
     bitBuffer[bitCount++] = static_cast<uint8_t>(pending >> pendingCount);
     if (bitCount == static_cast<int32_t>(sizeof bitBuffer)) {
-      result = fileSystem.Write(fileHandle, bitBuffer, sizeof bitBuffer) ? 1 : 0;
+      result = fileSystem.Write(fileHandle, bitBuffer, sizeof bitBuffer).ok() ? 1 : 0;
       bitCount = 0;
     }
   }
@@ -39,7 +41,10 @@ bool FileStream::WritePendingBits() {
     bitMask = 0x80;
   }
   if (bitCount == 0) return true;
-  const bool written = fileSystem.Write(fileHandle, bitBuffer, static_cast<uint32_t>(bitCount));
+  const bool written =
+      fileSystem.Write(fileHandle, bitBuffer, static_cast<uint32_t>(bitCount)).ok();
   bitCount = 0;
   return written;
 }
+
+}  // namespace stream

@@ -1,5 +1,6 @@
 #include "stream/expand_stream.h"
 
+namespace stream {
 namespace {
 constexpr int32_t kBlockSize = 2048;
 }
@@ -24,3 +25,5 @@ uint8_t ExpandStream(FileStream* destination, FileStream* source) {
   // Damaged or cut-short data must not pass for a complete expansion.
   return (result != 0 || source->DataDamaged()) ? 1 : 0;
 }
+
+}  // namespace stream

@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
+#include "stream/testing/stream_round_trip.h"
 #include "stream/testing/stream_probe.h"
 
+namespace stream {
 namespace {
 
-using lzw_testing::Bytes;
+using testing::StreamProbe;
+
+using testing::Bytes;
 using Operation = platform::MemoryFileSystem::Operation;
 
 class ExpandStreamTest : public ::testing::Test {
  protected:
   void Prepare(const Bytes& plain) {
-    files.AddResource(platform::OwnModule(), u"SETUP", u"COMPRESSED", lzw_testing::Compress(plain));
+    files.AddResource(platform::OwnModule(), u"SETUP", u"COMPRESSED", testing::Compress(plain));
     ASSERT_EQ(source.Open(u"RSC://SETUP", u"COMPRESSED", nullptr), 0);
     ASSERT_EQ(destination.Create(u"setup.exe"), 0);
   }
@@ -28,7 +32,7 @@ class ExpandStreamTest : public ::testing::Test {
 };
 
 TEST_F(ExpandStreamTest, WholeBlocksThenOneEmptyRead) {
-  Bytes plain = lzw_testing::TextLikeBytes(180224, 12);
+  Bytes plain = codec::testing::TextLikeBytes(180224, 12);
   plain[0] = 'M';
   plain[1] = 'Z';
   Prepare(plain);
@@ -41,7 +45,7 @@ TEST_F(ExpandStreamTest, WholeBlocksThenOneEmptyRead) {
 }
 
 TEST_F(ExpandStreamTest, FailedWriteEndsThePumpAfterThatBlock) {
-  Prepare(lzw_testing::TextLikeBytes(10000, 3));
+  Prepare(codec::testing::TextLikeBytes(10000, 3));
   files.FailOperation(Operation::kWrite, u"setup.exe");
   EXPECT_NE(ExpandStream(&destination, &source), 0);
   EXPECT_EQ(files.CallCount(Operation::kWrite), 1u);
@@ -63,3 +67,4 @@ TEST_F(ExpandStreamTest, EmptyPayloadWritesNothing) {
 }
 
 }  // namespace
+}  // namespace stream

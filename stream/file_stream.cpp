@@ -2,6 +2,8 @@
 
 #include "stream/file_stream.h"
 
+namespace stream {
+
 FileStream::FileStream(platform::FileSystem& files) : fileSystem(files) {}
 
 FileStream::~FileStream() {
@@ -9,19 +11,19 @@ FileStream::~FileStream() {
 }
 
 uint8_t FileStream::Open(const WideChar* name, const WideChar*, platform::ModuleHandle) {
-  fileHandle = fileSystem.OpenExisting(name);
+  fileSystem.Open(name, platform::OpenMode::kReadWrite, &fileHandle);
   return fileHandle == platform::kInvalidFileHandle ? 1 : 0;
 }
 
 uint8_t FileStream::Create(const WideChar* name) {
-  fileHandle = fileSystem.CreateAlways(name);
+  fileSystem.Open(name, platform::OpenMode::kCreateAlways, &fileHandle);
   return fileHandle == platform::kInvalidFileHandle ? 1 : 0;
 }
 
 uint8_t FileStream::Close() {
   FlushBits();
   if (fileHandle == platform::kInvalidFileHandle) return 0;
-  const bool closed = fileSystem.Close(fileHandle);
+  const bool closed = fileSystem.Close(fileHandle).ok();
   // The handle is given up either way, so a second Close cannot close a reused handle.
   fileHandle = platform::kInvalidFileHandle;
   return closed ? 0 : 1;
@@ -34,7 +36,7 @@ uint8_t FileStream::Write(const void* buffer, int32_t length) {
     return 0;
   }
   if (length < 0) return 1;
-  return fileSystem.Write(fileHandle, bytes, static_cast<uint32_t>(length)) ? 0 : 1;
+  return fileSystem.Write(fileHandle, bytes, static_cast<uint32_t>(length)).ok() ? 0 : 1;
 }
 
 uint8_t FileStream::Read(void* buffer, int32_t length, int32_t* count) {
@@ -60,7 +62,7 @@ void FileStream::DecodeInto(uint8_t* buffer, int32_t length, int32_t* count) {
     delivered = codec->DecodeBytes(this, buffer, length, &ended);
     if (ended) {
       endOfData = true;
-      dataDamaged = codec->DataDamaged();
+      decodeResult = codec->Report();
     }
   }
   if (count != nullptr) *count = delivered;
@@ -68,9 +70,9 @@ void FileStream::DecodeInto(uint8_t* buffer, int32_t length, int32_t* count) {
 
 uint8_t FileStream::AttachCodec(bool encode) {
   delete codec;  // callers attach to a stream without a codec; an old one must not leak
-  codec = new LzwCodec;
+  codec = new codec::LzwCodec;
   endOfData = false;
-  dataDamaged = false;
+  decodeResult = codec::DecodeReport{};
   inputExhausted = false;
   codecEncodes = encode;
   bool ready = false;
@@ -89,8 +91,10 @@ uint8_t FileStream::AttachCodec(bool encode) {
 
 void FileStream::DetachCodec(bool finish) {
   if (codec == nullptr) return;
+  // What the decoder found stays known, also when it was detached before the end.
+  if (!codecEncodes) decodeResult = codec->Report();
   if (finish) {
-    codec->EncodeByte(this, END_OF_STREAM);
+    codec->EncodeByte(this, codec::END_OF_STREAM);
     WritePendingBits();
   }
   delete codec;
@@ -98,3 +102,5 @@ void FileStream::DetachCodec(bool finish) {
   bitRack = 0;
   bitMask = 0x80;
 }
+
+}  // namespace stream

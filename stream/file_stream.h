@@ -1,14 +1,18 @@
 #pragma once
 // FileStream: a byte stream over one file, to which an LzwCodec can be attached. With an encoder
 // attached, Write compresses; with a decoder attached, Read expands. The codec moves its codes
-// through the virtual WriteBits and ReadBits, so a derived stream can take its bits elsewhere.
+// through the stream's WriteBits and ReadBits (it is the codec's BitSink and BitSource), so a
+// derived stream can take its bits elsewhere.
 
 #include <cstdint>
 
+#include "codec/bit_io.h"
 #include "codec/lzw_codec.h"
 #include "platform/file_system.h"
 
-class FileStream {
+namespace stream {
+
+class FileStream : public codec::BitSource, public codec::BitSink {
  public:
   explicit FileStream(platform::FileSystem& fileSystem = platform::DefaultFileSystem());
   // Destroys an attached codec; leaves the file to its owner, who closes what it opened.
@@ -26,37 +30,36 @@ class FileStream {
 
   // Bit operations: non-zero on success for the writers; the bits read for the reader.
   virtual uint8_t FlushBits();
-  virtual uint8_t WriteBits(uint32_t code, int32_t bits);
-  virtual uint32_t ReadBits(int32_t bits);
+  uint8_t WriteBits(uint32_t code, int32_t bits) override;
+  uint32_t ReadBits(int32_t bits) override;
+  // True once the bit reader needed a byte and the input had none left (since AttachCodec).
+  bool InputExhausted() const override { return inputExhausted; }
+  // A file's bytes are not in memory: the decoder asks for every code.
+  bool LendBits(codec::MemoryBits*) override { return false; }
+  void TakeBackBits(const codec::MemoryBits&) override {}
 
   // Non-zero when a codec is attached and initialised.
   uint8_t AttachCodec(bool encode);
   void DetachCodec(bool finish);
 
   bool IsOpen() const { return fileHandle != platform::kInvalidFileHandle; }
-  // True when decoding met damaged codes, or input that ended before its END_OF_STREAM. Cleared
-  // by AttachCodec; kept after DetachCodec, so the caller can ask once the codec is gone.
-  bool DataDamaged() const { return dataDamaged; }
-  // True once the bit reader needed a byte and the input had none left (since AttachCodec).
-  bool InputExhausted() const { return inputExhausted; }
+  // Why and where the last decoder stopped (stop is kDecoding while it has not). Cleared by
+  // AttachCodec; kept after DetachCodec, so the caller can ask once the codec is gone.
+  const codec::DecodeReport& DecodeResult() const { return decodeResult; }
+  bool DataDamaged() const { return decodeResult.Damaged(); }
 
  protected:
   // Runs the decoder for up to length bytes; shared by every stream that reads through a codec.
   void DecodeInto(uint8_t* buffer, int32_t length, int32_t* count);
 
-  // The bit reader over a byte source. A derived reader that takes its bytes from elsewhere
-  // either overrides FetchByte (FileStream::ReadBits then uses it), or, to save a virtual call
-  // per byte, overrides ReadBits and returns ReadBitsWith(bits, its own fetch). A fetch puts the
-  // next input byte into bitRack and returns true; when the input is exhausted it returns false
-  // and leaves bitRack alone. ReadBitsWith then sets inputExhausted, and the decoder stops as at
-  // END_OF_STREAM with the data marked damaged (input cut short), instead of decoding the last
+  // The bit reader over bytes fetched one at a time: from the file, or from a resource near its
+  // end. A fetch puts the next input byte into bitRack and returns true; when the input is
+  // exhausted it returns false and leaves bitRack alone. ReadBitsWith then sets inputExhausted,
+  // and the decoder stops with the input reported as cut short, instead of decoding the last
   // byte's bits again without end.
   template <typename Fetch>
   uint32_t ReadBitsWith(int32_t bits, Fetch fetch);
-  uint32_t ReadBitsFrom(int32_t bits) {
-    return ReadBitsWith(bits, [this] { return FetchByte(); });
-  }
-  virtual bool FetchByte();
+  bool FetchFileByte();
 
   // The partial byte, then the buffered bytes, to the file; afterwards nothing is pending.
   bool WritePendingBits();
@@ -65,14 +68,14 @@ class FileStream {
 
   platform::FileSystem& fileSystem;
   bool endOfData = false;
-  LzwCodec* codec = nullptr;
+  codec::LzwCodec* codec = nullptr;
   uint8_t bitRack = 0;
   uint8_t bitMask = 0x80;
   uint8_t bitBuffer[512] = {};
   int32_t bitCount = 0;
   platform::FileHandle fileHandle = platform::kInvalidFileHandle;
   bool inputExhausted = false;
-  bool dataDamaged = false;
+  codec::DecodeReport decodeResult;
   // The attached codec encodes; only then is there bit output for FlushBits to write.
   bool codecEncodes = false;
 };
@@ -93,3 +96,5 @@ uint32_t FileStream::ReadBitsWith(int32_t bits, Fetch fetch) {
   }
   return result;
 }
+
+}  // namespace stream

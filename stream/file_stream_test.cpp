@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
+#include "stream/testing/stream_round_trip.h"
 #include "stream/testing/stream_probe.h"
 
+namespace stream {
 namespace {
 
-using lzw_testing::Bytes;
+using testing::StreamProbe;
+
+using testing::Bytes;
 using Operation = platform::MemoryFileSystem::Operation;
 
 class FileStreamTest : public ::testing::Test {
@@ -93,8 +97,8 @@ TEST_F(FileStreamTest, DetachWithoutACodecChangesNothing) {
 }
 
 TEST_F(FileStreamTest, DecodingReadsDeliverBlocksThenNothing) {
-  const Bytes plain = lzw_testing::TextLikeBytes(5000, 8);
-  files.AddFile(u"in", lzw_testing::Compress(plain));
+  const Bytes plain = codec::testing::TextLikeBytes(5000, 8);
+  files.AddFile(u"in", testing::Compress(plain));
   ASSERT_EQ(stream.Open(u"in", u"", nullptr), 0);
   ASSERT_NE(stream.AttachCodec(false), 0);
   Bytes decoded;
@@ -115,7 +119,7 @@ TEST_F(FileStreamTest, DecodingReadsDeliverBlocksThenNothing) {
 }
 
 TEST_F(FileStreamTest, CutShortFileIsDamagedNotEndless) {
-  Bytes stored = lzw_testing::Compress(lzw_testing::TextLikeBytes(5000, 8));
+  Bytes stored = testing::Compress(codec::testing::TextLikeBytes(5000, 8));
   stored.resize(stored.size() / 2);
   files.AddFile(u"in", stored);
   stream.Open(u"in", u"", nullptr);
@@ -134,12 +138,15 @@ TEST_F(FileStreamTest, CutShortFileIsDamagedNotEndless) {
 }
 
 TEST_F(FileStreamTest, CloseWithADecoderAttachedLeavesTheSourceAlone) {
-  const Bytes stored = lzw_testing::Compress(lzw_testing::TextLikeBytes(100, 1));
+  // The first bytes of a payload; after one 9-bit code the reader is inside the second byte, so
+  // bitRack holds input that a flush would write back into the file.
+  const Bytes stored = {0x26, 0x96, 0x92};
   files.AddFile(u"in", stored);
-  stream.Open(u"in", u"", nullptr);
-  stream.AttachCodec(false);
-  uint8_t block[10];
-  stream.Read(block, sizeof block, nullptr);
+  ASSERT_EQ(stream.Open(u"in", u"", nullptr), 0);
+  ASSERT_NE(stream.AttachCodec(false), 0);
+  EXPECT_EQ(stream.ReadBits(9), 77u);
+  ASSERT_NE(stream.Mask(), 0x80);
+  EXPECT_NE(stream.FlushBits(), 0);
   EXPECT_EQ(stream.Close(), 0);
   EXPECT_EQ(files.CallCount(Operation::kWrite), 0u);
   EXPECT_EQ(*files.FileContents(u"in"), stored);
@@ -158,3 +165,4 @@ TEST_F(FileStreamTest, SeekPassesThroughToTheFile) {
 }
 
 }  // namespace
+}  // namespace stream

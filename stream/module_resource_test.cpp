@@ -1,24 +1,23 @@
-// A COMPRESSED resource of this test program's own module (an .rc resource on Windows, the
-// linked-in table natively), read through ResourceStream and expanded into a real file.
+// A COMPRESSED resource of this test program's own module (an .rc resource), read through
+// ResourceStream and expanded into a real file.
 
 #include <gtest/gtest.h>
 
 #include "platform/temp_folder.h"
 #include "stream/expand_stream.h"
 #include "stream/resource_stream.h"
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
 
-#ifdef _WIN32
 #include <windows.h>
-#endif
 
+namespace stream {
 namespace {
 
-using lzw_testing::Bytes;
+using codec::testing::Bytes;
 
 // What stream/testdata/sample.lzw expands to.
 const Bytes& SamplePlain() {
-  static const Bytes plain = lzw_testing::TextLikeBytes(3000, 42);
+  static const Bytes plain = codec::testing::TextLikeBytes(3000, 42);
   return plain;
 }
 
@@ -110,12 +109,11 @@ TEST(ModuleResource, DecodesFromARealFileToo) {
   EXPECT_EQ(file.Close(), 0);
 }
 
-#ifdef _WIN32
 TEST(ModuleResource, CarriesTheUsEnglishLanguage) {
   EXPECT_NE(FindResourceExW(GetModuleHandleW(nullptr), L"COMPRESSED", L"SAMPLE",
                             MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
             nullptr);
 }
-#endif
 
 }  // namespace
+}  // namespace stream

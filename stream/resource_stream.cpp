@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+namespace stream {
 namespace {
 constexpr WideChar kOwnModulePrefix[] = u"RSC://";
 constexpr size_t kOwnModulePrefixLength = 6;
+constexpr int32_t kWidestTake = 25;  // the most bits MemoryBits takes in one step
 }  // namespace
 
 ResourceStream::ResourceStream(platform::FileSystem& files) : FileStream(files) {}
@@ -21,20 +23,14 @@ uint8_t ResourceStream::Open(const WideChar* name, const WideChar* type,
   } else if (module == nullptr) {
     return FileStream::Open(name, type, module);
   }
-  const platform::FoundResource found = fileSystem.FindModuleResource(searched, resourceName, type);
+  platform::ResourceBytes bytes;
   readPosition = 0;
   resourceSize = 0;
-  if (found != nullptr) {
-    resourceHandle = fileSystem.LoadModuleResource(searched, found);
-    resourceSize = fileSystem.ModuleResourceSize(searched, found);
-  }
-  if (resourceHandle != nullptr)
-    resourceData = static_cast<const uint8_t*>(fileSystem.LockModuleResource(resourceHandle));
-  if (resourceData == nullptr) {
-    // Without its bytes the stream cannot read the resource: it stays closed.
-    resourceHandle = nullptr;
-    return 1;
-  }
+  // Without its bytes the stream cannot read the resource: it stays closed.
+  if (!fileSystem.FindResourceBytes(searched, resourceName, type, &bytes)) return 1;
+  resourceHandle = bytes.data;
+  resourceData = bytes.data;
+  resourceSize = bytes.size;
   fileHandle = kResourceFileHandle;
   return 0;
 }
@@ -68,9 +64,40 @@ uint8_t ResourceStream::Read(void* buffer, int32_t length, int32_t* count) {
 
 uint32_t ResourceStream::ReadBits(int32_t bits) {
   if (!InResourceMode()) return FileStream::ReadBits(bits);
+  codec::MemoryBits window{resourceData, resourceSize, BitOffset()};
+  uint32_t code = 0;
+  if (bits <= kWidestTake && window.Take(bits, &code)) {
+    SetBitOffset(window.bitOffset);
+    return code;
+  }
+  // Wider than one step, or more than the resource has left: byte by byte.
   return ReadBitsWith(bits, [this] {
     if (readPosition >= static_cast<int32_t>(resourceSize)) return false;
     bitRack = resourceData[readPosition++];
     return true;
   });
 }
+
+bool ResourceStream::LendBits(codec::MemoryBits* window) {
+  if (!InResourceMode()) return false;
+  *window = codec::MemoryBits{resourceData, resourceSize, BitOffset()};
+  return true;
+}
+
+void ResourceStream::TakeBackBits(const codec::MemoryBits& window) {
+  SetBitOffset(window.bitOffset);
+}
+
+size_t ResourceStream::BitOffset() const {
+  const size_t fetched = static_cast<size_t>(readPosition) * 8;
+  return bitMask == 0x80 ? fetched : fetched - static_cast<size_t>(BitsLeftInByte());
+}
+
+void ResourceStream::SetBitOffset(size_t offset) {
+  readPosition = static_cast<int32_t>((offset + 7) / 8);
+  const size_t used = offset % 8;
+  bitMask = static_cast<uint8_t>(0x80u >> used);
+  if (readPosition > 0) bitRack = resourceData[readPosition - 1];
+}
+
+}  // namespace stream

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_file_system.h"
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
+#include "stream/testing/stream_round_trip.h"
 #include "stream/testing/stream_probe.h"
 
+namespace stream {
 namespace {
 
-using lzw_testing::Bytes;
+using testing::StreamProbe;
+
+using testing::Bytes;
 
 class ResourceStreamTest : public ::testing::Test {
  protected:
@@ -88,14 +92,6 @@ TEST_F(ResourceStreamTest, MissingResourceLeavesTheStreamClosed) {
   }
 }
 
-TEST_F(ResourceStreamTest, ResourceWithoutBytesIsNotOpened) {
-  files.FailOperation(platform::MemoryFileSystem::Operation::kLockResource);
-  StreamProbe stream(files);
-  EXPECT_NE(stream.Open(u"RSC://PAYLOAD", u"COMPRESSED", nullptr), 0);
-  EXPECT_FALSE(stream.IsOpen());
-  EXPECT_FALSE(stream.InResource());
-}
-
 TEST_F(ResourceStreamTest, RawReadsNeverPassTheEnd) {
   StreamProbe stream(files);
   ASSERT_EQ(stream.Open(u"RSC://PAYLOAD", u"COMPRESSED", nullptr), 0);
@@ -130,8 +126,8 @@ TEST_F(ResourceStreamTest, CreateAfterwardsWorksInFileMode) {
 }
 
 TEST_F(ResourceStreamTest, DecodesFromMemoryAndStopsAtTheEndOfTheResource) {
-  const Bytes plain = lzw_testing::TextLikeBytes(10000, 6);
-  Bytes stored = lzw_testing::Compress(plain);
+  const Bytes plain = codec::testing::TextLikeBytes(10000, 6);
+  Bytes stored = testing::Compress(plain);
   files.AddResource(platform::OwnModule(), u"TEXT", u"COMPRESSED", stored);
   stored.pop_back();
   files.AddResource(platform::OwnModule(), u"CUT", u"COMPRESSED", stored);
@@ -159,3 +155,4 @@ TEST_F(ResourceStreamTest, DecodesFromMemoryAndStopsAtTheEndOfTheResource) {
 }
 
 }  // namespace
+}  // namespace stream

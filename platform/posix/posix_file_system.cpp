@@ -1,4 +1,4 @@
-// Files through POSIX; module resources from the table of registered byte ranges.
+// Files through POSIX. A Linux host has no module resources.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
-#include "platform/module_resources.h"
 
 namespace platform {
 namespace {
@@ -16,43 +15,83 @@ int Descriptor(FileHandle file) {
   return static_cast<int>(file);
 }
 
+IoStatus Failure(int error) {
+  IoError kind = IoError::kOther;
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      kind = IoError::kNotFound;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      kind = IoError::kAccessDenied;
+      break;
+    case EEXIST:
+    case ENOTEMPTY:
+      kind = IoError::kExists;
+      break;
+    case EISDIR:
+      kind = IoError::kIsDirectory;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      kind = IoError::kNoSpace;
+      break;
+    case ENAMETOOLONG:
+      kind = IoError::kNameTooLong;
+      break;
+    default:
+      break;
+  }
+  return IoStatus{kind, error};
+}
+
+IoStatus Result(bool succeeded) {
+  return succeeded ? IoStatus{} : Failure(errno);
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
-  FileHandle OpenExisting(const WideChar* name) override {
-    // Read and write access, as on Windows: a file that cannot be written cannot be opened.
-    return Result(open(WideToUtf8(name).c_str(), O_RDWR | O_CLOEXEC));
+  IoStatus Open(const WideChar* name, OpenMode mode, FileHandle* file) override {
+    // Read and write access for kReadWrite, as on Windows: a file that cannot be written cannot
+    // be opened that way.
+    const int flags = mode == OpenMode::kReadOnly    ? O_RDONLY
+                      : mode == OpenMode::kReadWrite ? O_RDWR
+                                                     : O_WRONLY | O_CREAT | O_TRUNC;
+    const int descriptor = open(WideToUtf8(name).c_str(), flags | O_CLOEXEC, 0666);
+    *file = descriptor < 0 ? kInvalidFileHandle : static_cast<FileHandle>(descriptor);
+    return Result(descriptor >= 0);
   }
 
-  FileHandle CreateAlways(const WideChar* name) override {
-    return Result(open(WideToUtf8(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  }
-
-  bool Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) override {
+  IoStatus Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) override {
     *count = 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
     while (*count < length) {
       const ssize_t done = read(Descriptor(file), bytes + *count, length - *count);
       if (done < 0 && errno == EINTR) continue;
       if (done < 0) {
+        const IoStatus status = Failure(errno);
         *count = 0;  // as the kernel reports a failed read
-        return false;
+        return status;
       }
       if (done == 0) break;
       *count += static_cast<uint32_t>(done);
     }
-    return true;
+    return IoStatus{};
   }
 
-  bool Write(FileHandle file, const void* buffer, uint32_t length) override {
+  IoStatus Write(FileHandle file, const void* buffer, uint32_t length) override {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     uint32_t written = 0;
     while (written < length) {
       const ssize_t done = write(Descriptor(file), bytes + written, length - written);
       if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) return false;
+      if (done < 0) return Failure(errno);
+      if (done == 0) return Failure(ENOSPC);
       written += static_cast<uint32_t>(done);
     }
-    return true;
+    return IoStatus{};
   }
 
   uint32_t Seek(FileHandle file, int32_t distance, SeekMethod method) override {
@@ -68,7 +107,7 @@ class PosixFileSystem final : public FileSystem {
     return static_cast<uint32_t>(position);
   }
 
-  bool Close(FileHandle file) override { return close(Descriptor(file)) == 0; }
+  IoStatus Close(FileHandle file) override { return Result(close(Descriptor(file)) == 0); }
 
   uint32_t FileAttributes(const WideChar* name) override {
     struct stat status;
@@ -76,29 +115,18 @@ class PosixFileSystem final : public FileSystem {
     constexpr uint32_t kNormalFile = 0x80;
     return S_ISDIR(status.st_mode) ? kFileAttributeDirectory : kNormalFile;
   }
-  bool MakeDirectory(const WideChar* name) override {
-    return mkdir(WideToUtf8(name).c_str(), 0777) == 0;
+  IoStatus MakeDirectory(const WideChar* name) override {
+    return Result(mkdir(WideToUtf8(name).c_str(), 0777) == 0);
   }
-  bool RemoveFile(const WideChar* name) override { return unlink(WideToUtf8(name).c_str()) == 0; }
-  bool RemoveDirectory(const WideChar* name) override {
-    return rmdir(WideToUtf8(name).c_str()) == 0;
+  IoStatus RemoveFile(const WideChar* name) override {
+    return Result(unlink(WideToUtf8(name).c_str()) == 0);
   }
-
-  FoundResource FindModuleResource(ModuleHandle module, const WideChar* name,
-                                   const WideChar* type) override {
-    return const_cast<ModuleResource*>(FindRegisteredResource(module, name, type));
-  }
-  LoadedResource LoadModuleResource(ModuleHandle, FoundResource found) override { return found; }
-  uint32_t ModuleResourceSize(ModuleHandle, FoundResource found) override {
-    return found != nullptr ? static_cast<const ModuleResource*>(found)->size : 0;
-  }
-  const void* LockModuleResource(LoadedResource loaded) override {
-    return loaded != nullptr ? static_cast<const ModuleResource*>(loaded)->data : nullptr;
+  IoStatus RemoveDirectory(const WideChar* name) override {
+    return Result(rmdir(WideToUtf8(name).c_str()) == 0);
   }
 
- private:
-  static FileHandle Result(int descriptor) {
-    return descriptor < 0 ? kInvalidFileHandle : static_cast<FileHandle>(descriptor);
+  bool FindResourceBytes(ModuleHandle, const WideChar*, const WideChar*, ResourceBytes*) override {
+    return false;
   }
 };
 

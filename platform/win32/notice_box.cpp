@@ -1,11 +1,12 @@
 #include <windows.h>
 
 #include "platform/alloc_notice.h"
+#include "platform/win32/api_text.h"
 
 namespace platform {
 
 void ShowNoticeBox(const WideChar* text) {
-  MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text), L"Error", MB_OK);
+  MessageBoxW(nullptr, ApiText(text), L"Error", MB_OK);
 }
 
 }  // namespace platform

@@ -3,72 +3,115 @@
 #include <windows.h>
 
 #include "platform/file_system.h"
+#include "platform/win32/api_text.h"
 
 namespace platform {
 namespace {
 
-const wchar_t* Api(const WideChar* text) {
-  return reinterpret_cast<const wchar_t*>(text);
-}
 HANDLE Native(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
 }
-FileHandle Wrap(HANDLE handle) {
-  return reinterpret_cast<FileHandle>(handle);
+
+IoStatus LastFailure() {
+  const DWORD error = GetLastError();
+  IoError kind = IoError::kOther;
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      kind = IoError::kNotFound;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      kind = IoError::kAccessDenied;
+      break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_DIR_NOT_EMPTY:
+      kind = IoError::kExists;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      kind = IoError::kNoSpace;
+      break;
+    case ERROR_FILENAME_EXCED_RANGE:
+      kind = IoError::kNameTooLong;
+      break;
+    default:
+      break;
+  }
+  return IoStatus{kind, static_cast<int32_t>(error)};
+}
+
+IoStatus Result(BOOL succeeded) {
+  return succeeded ? IoStatus{} : LastFailure();
 }
 
 class Win32FileSystem final : public FileSystem {
  public:
-  FileHandle OpenExisting(const WideChar* name) override {
-    // Write access always: a file that cannot be written cannot be opened at all.
-    return Wrap(CreateFileW(Api(name), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr));
+  IoStatus Open(const WideChar* name, OpenMode mode, FileHandle* file) override {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    switch (mode) {
+      case OpenMode::kReadWrite:
+        // Write access always: a file that cannot be written cannot be opened this way at all.
+        handle = CreateFileW(ApiText(name), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+        break;
+      case OpenMode::kReadOnly:
+        handle = CreateFileW(ApiText(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+        break;
+      case OpenMode::kCreateAlways:
+        handle = CreateFileW(ApiText(name), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                             CREATE_ALWAYS, 0, nullptr);
+        break;
+    }
+    *file = reinterpret_cast<FileHandle>(handle);
+    return Result(handle != INVALID_HANDLE_VALUE);
   }
 
-  FileHandle CreateAlways(const WideChar* name) override {
-    return Wrap(CreateFileW(Api(name), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0,
-                            nullptr));
-  }
-
-  bool Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) override {
+  IoStatus Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) override {
     DWORD done = 0;
     const BOOL succeeded = ReadFile(Native(file), buffer, length, &done, nullptr);
     *count = done;
-    return succeeded != FALSE;
+    return Result(succeeded);
   }
 
-  bool Write(FileHandle file, const void* buffer, uint32_t length) override {
+  IoStatus Write(FileHandle file, const void* buffer, uint32_t length) override {
     DWORD done = 0;
-    return WriteFile(Native(file), buffer, length, &done, nullptr) != FALSE;
+    return Result(WriteFile(Native(file), buffer, length, &done, nullptr));
   }
 
   uint32_t Seek(FileHandle file, int32_t distance, SeekMethod method) override {
     return SetFilePointer(Native(file), distance, nullptr, method);
   }
 
-  bool Close(FileHandle file) override { return CloseHandle(Native(file)) != FALSE; }
+  IoStatus Close(FileHandle file) override { return Result(CloseHandle(Native(file))); }
 
-  uint32_t FileAttributes(const WideChar* name) override { return GetFileAttributesW(Api(name)); }
-  bool MakeDirectory(const WideChar* name) override {
-    return CreateDirectoryW(Api(name), nullptr) != FALSE;
+  uint32_t FileAttributes(const WideChar* name) override {
+    return GetFileAttributesW(ApiText(name));
   }
-  bool RemoveFile(const WideChar* name) override { return DeleteFileW(Api(name)) != FALSE; }
-  bool RemoveDirectory(const WideChar* name) override {
-    return ::RemoveDirectoryW(Api(name)) != FALSE;
+  IoStatus MakeDirectory(const WideChar* name) override {
+    return Result(CreateDirectoryW(ApiText(name), nullptr));
+  }
+  IoStatus RemoveFile(const WideChar* name) override { return Result(DeleteFileW(ApiText(name))); }
+  IoStatus RemoveDirectory(const WideChar* name) override {
+    return Result(::RemoveDirectoryW(ApiText(name)));
   }
 
-  FoundResource FindModuleResource(ModuleHandle module, const WideChar* name,
-                                   const WideChar* type) override {
-    return FindResourceW(static_cast<HMODULE>(module), Api(name), Api(type));
-  }
-  LoadedResource LoadModuleResource(ModuleHandle module, FoundResource found) override {
-    return LoadResource(static_cast<HMODULE>(module), static_cast<HRSRC>(found));
-  }
-  uint32_t ModuleResourceSize(ModuleHandle module, FoundResource found) override {
-    return SizeofResource(static_cast<HMODULE>(module), static_cast<HRSRC>(found));
-  }
-  const void* LockModuleResource(LoadedResource loaded) override {
-    return LockResource(static_cast<HGLOBAL>(loaded));
+  // The kernel's four steps: find, load, size, lock. Nothing is released: a module's resources
+  // stay mapped while it is loaded.
+  bool FindResourceBytes(ModuleHandle module, const WideChar* name, const WideChar* type,
+                         ResourceBytes* bytes) override {
+    const HMODULE searched = static_cast<HMODULE>(module);
+    const HRSRC found = FindResourceW(searched, ApiText(name), ApiText(type));
+    const HGLOBAL loaded = found != nullptr ? LoadResource(searched, found) : nullptr;
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr) return false;
+    bytes->data = static_cast<const uint8_t*>(data);
+    bytes->size = SizeofResource(searched, found);
+    return true;
   }
 };
 

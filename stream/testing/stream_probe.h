@@ -3,6 +3,8 @@
 
 #include "stream/resource_stream.h"
 
+namespace stream::testing {
+
 class StreamProbe : public ResourceStream {
  public:
   using ResourceStream::ResourceStream;
@@ -16,3 +18,5 @@ class StreamProbe : public ResourceStream {
   int32_t ReadPosition() const { return readPosition; }
   bool InResource() const { return InResourceMode(); }
 };
+
+}  // namespace stream::testing

@@ -13,6 +13,7 @@
 #include "stream/expand_stream.h"
 #include "stream/file_stream.h"
 
+namespace stream {
 namespace {
 
 size_t failingSize = 0;
@@ -30,11 +31,11 @@ class CodecAllocation : public ::testing::Test {
   void SetUp() override {
     notices.clear();
     platform::RedirectAllocNotice(RecordNotice);
-    SetCodecAllocationGate(FailOneSize);
+    codec::SetCodecAllocationGate(FailOneSize);
     files.AddFile(u"stored", {0x30, 0x98, 0x8C, 0x70, 0x00});
   }
   void TearDown() override {
-    SetCodecAllocationGate(nullptr);
+    codec::SetCodecAllocationGate(nullptr);
     platform::RedirectAllocNotice(nullptr);
   }
 
@@ -48,7 +49,7 @@ TEST_F(CodecAllocation, FailedAttachShowsTheNoticeOfTheFailedBlock) {
     bool encode;
     std::u16string notice;  // empty: none
   } cases[] = {
-      {"codec object", sizeof(LzwCodec), false, u""},
+      {"codec object", sizeof(codec::LzwCodec), false, u""},
       {"decoder dictionary", 210138, false, u"X002 Alloc Failed: 210138"},
       {"decode stack", 35023, false, u"X003 Alloc Failed: 35023"},
       {"encoder dictionary", 210138, true, u"X001 Alloc Failed: 210138"},
@@ -100,3 +101,4 @@ TEST_F(CodecAllocation, ExpandStreamFailsInsteadOfCopyingTheStoredBytes) {
 }
 
 }  // namespace
+}  // namespace stream

@@ -1,45 +1,8 @@
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
 
-#include "platform/memory_file_system.h"
-#include "stream/expand_stream.h"
-#include "stream/resource_stream.h"
+namespace codec::testing {
 
-namespace lzw_testing {
-
-Bytes Compress(const Bytes& plain, size_t writeBlock) {
-  platform::MemoryFileSystem files;
-  FileStream stream(files);
-  stream.Create(u"packed");
-  stream.AttachCodec(true);
-  for (size_t offset = 0; offset < plain.size(); offset += writeBlock) {
-    const size_t length = plain.size() - offset < writeBlock ? plain.size() - offset : writeBlock;
-    stream.Write(plain.data() + offset, static_cast<int32_t>(length));
-  }
-  stream.DetachCodec(true);
-  stream.Close();
-  return *files.FileContents(u"packed");
-}
-
-Expansion Expand(const Bytes& stored) {
-  platform::MemoryFileSystem files;
-  int module = 0;
-  files.AddResource(&module, u"PAYLOAD", u"COMPRESSED", stored);
-  ResourceStream source(files);
-  ResourceStream destination(files);
-  Expansion expansion;
-  if (source.Open(u"PAYLOAD", u"COMPRESSED", &module) != 0 || destination.Create(u"plain") != 0) {
-    expansion.pumpResult = 0xFF;
-    return expansion;
-  }
-  expansion.pumpResult = ExpandStream(&destination, &source);
-  expansion.damaged = source.DataDamaged();
-  source.Close();
-  destination.Close();
-  expansion.plain = *files.FileContents(u"plain");
-  return expansion;
-}
-
-Bytes PackCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
+Bytes PackCodes(const Codes& codes) {
   Bytes packed;
   uint32_t rack = 0;
   int used = 0;
@@ -57,12 +20,53 @@ Bytes PackCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
   return packed;
 }
 
+uint32_t MemorySource::ReadBits(int32_t count) {
+  uint32_t code = 0;
+  if (!bits.Take(count, &code)) {
+    exhausted = true;
+    bits.bitOffset = bits.size * 8;
+  }
+  return code;
+}
+
+bool MemorySource::LendBits(MemoryBits* window) {
+  *window = bits;
+  return true;
+}
+
+Bytes Encode(const Bytes& plain, size_t writeBlock) {
+  CodeRecorder recorder;
+  LzwCodec codec;
+  if (!codec.InitEncoder()) return {};
+  for (size_t offset = 0; offset < plain.size(); offset += writeBlock) {
+    const size_t length = plain.size() - offset < writeBlock ? plain.size() - offset : writeBlock;
+    codec.EncodeBytes(&recorder, plain.data() + offset, static_cast<int32_t>(length));
+  }
+  codec.EncodeByte(&recorder, END_OF_STREAM);
+  return PackCodes(recorder.codes);
+}
+
+Decoded Decode(const Bytes& stored, int32_t readBlock) {
+  Decoded decoded;
+  MemorySource source(stored);
+  LzwCodec codec;
+  if (!codec.InitDecoder()) return decoded;
+  Bytes block(static_cast<size_t>(readBlock));
+  bool ended = false;
+  while (!ended) {
+    const int32_t count = codec.DecodeBytes(&source, block.data(), readBlock, &ended);
+    decoded.plain.insert(decoded.plain.end(), block.begin(), block.begin() + count);
+  }
+  decoded.report = codec.Report();
+  return decoded;
+}
+
 CodeScan ScanCodes(const Bytes& stored) {
   CodeScan scan;
   size_t bitPosition = 0;
   int width = 9;
   const size_t totalBits = stored.size() * 8;
-  while (bitPosition + width <= totalBits) {
+  while (bitPosition + static_cast<size_t>(width) <= totalBits) {
     uint32_t code = 0;
     for (int bit = 0; bit < width; ++bit, ++bitPosition) {
       code = (code << 1) | ((stored[bitPosition / 8] >> (7 - bitPosition % 8)) & 1u);
@@ -111,4 +115,4 @@ Bytes TextLikeBytes(size_t size, uint32_t seed) {
   return bytes;
 }
 
-}  // namespace lzw_testing
+}  // namespace codec::testing
