@@ -63,7 +63,7 @@ class BootstrapSequence {
   int PrepareWorkingFolder() {
     const uint32_t attributes = fileSystem.FileAttributes(kWorkingFolder);
     if (attributes == platform::kInvalidFileAttributes) {
-      if (!fileSystem.MakeDirectory(kWorkingFolder)) {
+      if (!fileSystem.MakeDirectory(kWorkingFolder).ok()) {
         settings.RemoveSettingKey(SETTING_TEMP_FOLDER);
         return ShowFatal(INS001, nullptr);
       }
@@ -82,7 +82,7 @@ class BootstrapSequence {
 
     int failure = kNoFailure;
     if (source.IsOpen() && destination.IsOpen()) {
-      if (ExpandStream(&destination, &source) != 0) failure = ShowFatal(INS004, nullptr);
+      if (stream::ExpandStream(&destination, &source) != 0) failure = ShowFatal(INS004, nullptr);
     }
     if (source.IsOpen()) {
       source.Close();
@@ -147,8 +147,8 @@ class BootstrapSequence {
   platform::ModuleHandle instance;
   // Constructed in this order and destroyed in the reverse one.
   SettingsRegistry settings;
-  ResourceStream source;
-  ResourceStream destination;
+  stream::ResourceStream source;
+  stream::ResourceStream destination;
   WideChar modulePath[kModulePathUnits] = {};
   WindowHandle dialog = nullptr;
 };

@@ -48,7 +48,7 @@ std::vector<uint8_t> SetupProgramBytes() {
 
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& plain) {
   MemoryFileSystem scratch;
-  FileStream stream(scratch);
+  stream::FileStream stream(scratch);
   EXPECT_EQ(stream.Create(u"payload"), 0);
   EXPECT_TRUE(stream.AttachCodec(true));
   EXPECT_EQ(stream.Write(plain.data(), static_cast<int32_t>(plain.size())), 0);
@@ -99,7 +99,7 @@ class BootstrapSequenceTest : public ::testing::Test {
     files.AddResource(instance, u"ZIVEDERAVO.EXE", u"COMPRESSED", Compress(plain));
   }
   void TearDown() override {
-    SetCodecAllocationGate(nullptr);
+    codec::SetCodecAllocationGate(nullptr);
     platform::RedirectAllocNotice(nullptr);
   }
 
@@ -374,7 +374,7 @@ const FatalCase kFatalCases[] = {
     {"CodecCannotBeAttached",
      [](FatalOutcomeTest&) {
        platform::RedirectAllocNotice(IgnoreNotice);
-       SetCodecAllocationGate(RefuseEveryAllocation);
+       codec::SetCodecAllocationGate(RefuseEveryAllocation);
      },
      {"INS004"},
      4,

@@ -78,8 +78,7 @@ TEST(LzwFormat, RoundTripsCrossEveryWidthAndSeveralFlushes) {
 }
 
 TEST(LzwFormat, EncoderWidensRightAfterEachLimitAndFlushesAtTheLastCode) {
-  const testing::CodeScan scan =
-      ScanCodes(Encode(RandomBytes(40000, 11)));
+  const testing::CodeScan scan = ScanCodes(Encode(RandomBytes(40000, 11)));
   // Every string code but the last is written together with the definition of the next
   // dictionary code, so counting them tells what was defined when each control code came.
   int defined = 258;
@@ -259,8 +258,7 @@ TEST_F(DecoderCalls, EndOfStreamAloneProducesNoByte) {
 
 TEST_F(DecoderCalls, FlushStartsANewDictionaryAt259) {
   // a b FLUSH c d 259 END: after the flush, 259 is "cd", not the "ab" of the first block.
-  Load(PackCodes(
-      {{'a', 9}, {'b', 9}, {258, 9}, {'c', 9}, {'d', 9}, {259, 9}, {256, 9}}));
+  Load(PackCodes({{'a', 9}, {'b', 9}, {258, 9}, {'c', 9}, {'d', 9}, {259, 9}, {256, 9}}));
   EXPECT_EQ(Calls(7), (std::vector<uint16_t>{'a', 'b', 'c', 'd', 'c', 'd', END_OF_STREAM}));
   EXPECT_EQ(codec.Report().stop, DecodeStop::kEndOfStream);
 }

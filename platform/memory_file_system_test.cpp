@@ -18,7 +18,8 @@ FileHandle OpenFile(FileSystem& files, const std::u16string& path, OpenMode mode
 
 TEST(MemoryFileSystem, FoldersFilesAndPathsAsOnWindows) {
   MemoryFileSystem files;
-  EXPECT_EQ(OpenFile(files, u"c:\\ZENTTEMP\\setup.exe", OpenMode::kCreateAlways), kInvalidFileHandle);  // no folder
+  EXPECT_EQ(OpenFile(files, u"c:\\ZENTTEMP\\setup.exe", OpenMode::kCreateAlways),
+            kInvalidFileHandle);  // no folder
   EXPECT_TRUE(files.MakeDirectory(u"c:\\ZENTTEMP").ok());
   EXPECT_FALSE(files.MakeDirectory(u"C:/zenttemp").ok());  // same folder, other spelling
   EXPECT_EQ(files.FileAttributes(u"c:\\ZENTTEMP"), kFileAttributeDirectory);

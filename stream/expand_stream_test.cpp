@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_file_system.h"
 #include "codec/testing/codec_harness.h"
-#include "stream/testing/stream_round_trip.h"
+#include "platform/memory_file_system.h"
 #include "stream/testing/stream_probe.h"
+#include "stream/testing/stream_round_trip.h"
 
 namespace stream {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/testing/codec_harness.h"
 #include "platform/temp_folder.h"
 #include "stream/expand_stream.h"
 #include "stream/resource_stream.h"
-#include "codec/testing/codec_harness.h"
 
 #include <windows.h>
 

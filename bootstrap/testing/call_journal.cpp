@@ -9,6 +9,8 @@ const char* OperationName(Operation operation) {
   switch (operation) {
     case Operation::kOpenExisting:
       return "OpenExisting";
+    case Operation::kOpenForReading:
+      return "OpenForReading";
     case Operation::kCreateAlways:
       return "CreateAlways";
     case Operation::kRead:
@@ -29,12 +31,6 @@ const char* OperationName(Operation operation) {
       return "RemoveDirectory";
     case Operation::kFindResource:
       return "FindResource";
-    case Operation::kLoadResource:
-      return "LoadResource";
-    case Operation::kResourceSize:
-      return "ResourceSize";
-    case Operation::kLockResource:
-      return "LockResource";
   }
   return "?";
 }
@@ -59,53 +55,40 @@ void CallJournal::Collect() {
   for (; keysSeen < keyCalls.size(); ++keysSeen) entries.push_back("reg " + keyCalls[keysSeen]);
 }
 
-platform::FileHandle JournalingFileSystem::OpenExisting(const WideChar* name) {
-  return Journaled(inner.OpenExisting(name));
+platform::IoStatus JournalingFileSystem::Open(const WideChar* name, platform::OpenMode mode,
+                                              platform::FileHandle* file) {
+  return Journaled(target.Open(name, mode, file));
 }
-platform::FileHandle JournalingFileSystem::CreateAlways(const WideChar* name) {
-  return Journaled(inner.CreateAlways(name));
+platform::IoStatus JournalingFileSystem::Read(platform::FileHandle file, void* buffer,
+                                              uint32_t length, uint32_t* count) {
+  return Journaled(target.Read(file, buffer, length, count));
 }
-bool JournalingFileSystem::Read(platform::FileHandle file, void* buffer, uint32_t length,
-                                uint32_t* count) {
-  return Journaled(inner.Read(file, buffer, length, count));
-}
-bool JournalingFileSystem::Write(platform::FileHandle file, const void* buffer, uint32_t length) {
-  return Journaled(inner.Write(file, buffer, length));
+platform::IoStatus JournalingFileSystem::Write(platform::FileHandle file, const void* buffer,
+                                               uint32_t length) {
+  return Journaled(target.Write(file, buffer, length));
 }
 uint32_t JournalingFileSystem::Seek(platform::FileHandle file, int32_t distance,
                                     platform::SeekMethod method) {
-  return Journaled(inner.Seek(file, distance, method));
+  return Journaled(target.Seek(file, distance, method));
 }
-bool JournalingFileSystem::Close(platform::FileHandle file) {
-  return Journaled(inner.Close(file));
+platform::IoStatus JournalingFileSystem::Close(platform::FileHandle file) {
+  return Journaled(target.Close(file));
 }
 uint32_t JournalingFileSystem::FileAttributes(const WideChar* name) {
-  return Journaled(inner.FileAttributes(name));
+  return Journaled(target.FileAttributes(name));
 }
-bool JournalingFileSystem::MakeDirectory(const WideChar* name) {
-  return Journaled(inner.MakeDirectory(name));
+platform::IoStatus JournalingFileSystem::MakeDirectory(const WideChar* name) {
+  return Journaled(target.MakeDirectory(name));
 }
-bool JournalingFileSystem::RemoveFile(const WideChar* name) {
-  return Journaled(inner.RemoveFile(name));
+platform::IoStatus JournalingFileSystem::RemoveFile(const WideChar* name) {
+  return Journaled(target.RemoveFile(name));
 }
-bool JournalingFileSystem::RemoveDirectory(const WideChar* name) {
-  return Journaled(inner.RemoveDirectory(name));
+platform::IoStatus JournalingFileSystem::RemoveDirectory(const WideChar* name) {
+  return Journaled(target.RemoveDirectory(name));
 }
-platform::FoundResource JournalingFileSystem::FindModuleResource(platform::ModuleHandle module,
-                                                                 const WideChar* name,
-                                                                 const WideChar* type) {
-  return Journaled(inner.FindModuleResource(module, name, type));
-}
-platform::LoadedResource JournalingFileSystem::LoadModuleResource(platform::ModuleHandle module,
-                                                                  platform::FoundResource found) {
-  return Journaled(inner.LoadModuleResource(module, found));
-}
-uint32_t JournalingFileSystem::ModuleResourceSize(platform::ModuleHandle module,
-                                                  platform::FoundResource found) {
-  return Journaled(inner.ModuleResourceSize(module, found));
-}
-const void* JournalingFileSystem::LockModuleResource(platform::LoadedResource loaded) {
-  return Journaled(inner.LockModuleResource(loaded));
+bool JournalingFileSystem::FindResourceBytes(platform::ModuleHandle module, const WideChar* name,
+                                             const WideChar* type, platform::ResourceBytes* bytes) {
+  return Journaled(target.FindResourceBytes(module, name, type, bytes));
 }
 
 registry::Status JournalingRegistry::OpenKey(registry::RegistryKey root, const WideChar* path,

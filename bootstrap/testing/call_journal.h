@@ -32,28 +32,24 @@ class CallJournal {
 
 // Forwards to the in-memory file system and journals every call; resource reads made by the
 // stream itself, from memory, are not platform calls and do not appear.
-class JournalingFileSystem final : public platform::FileSystem {
+class JournalingFileSystem final : public platform::FileSystemWrapper {
  public:
   JournalingFileSystem(platform::MemoryFileSystem& files, CallJournal& calls)
-      : inner(files), journal(calls) {}
+      : FileSystemWrapper(files), journal(calls) {}
 
-  platform::FileHandle OpenExisting(const WideChar* name) override;
-  platform::FileHandle CreateAlways(const WideChar* name) override;
-  bool Read(platform::FileHandle file, void* buffer, uint32_t length, uint32_t* count) override;
-  bool Write(platform::FileHandle file, const void* buffer, uint32_t length) override;
+  platform::IoStatus Open(const WideChar* name, platform::OpenMode mode,
+                          platform::FileHandle* file) override;
+  platform::IoStatus Read(platform::FileHandle file, void* buffer, uint32_t length,
+                          uint32_t* count) override;
+  platform::IoStatus Write(platform::FileHandle file, const void* buffer, uint32_t length) override;
   uint32_t Seek(platform::FileHandle file, int32_t distance, platform::SeekMethod method) override;
-  bool Close(platform::FileHandle file) override;
+  platform::IoStatus Close(platform::FileHandle file) override;
   uint32_t FileAttributes(const WideChar* name) override;
-  bool MakeDirectory(const WideChar* name) override;
-  bool RemoveFile(const WideChar* name) override;
-  bool RemoveDirectory(const WideChar* name) override;
-  platform::FoundResource FindModuleResource(platform::ModuleHandle module, const WideChar* name,
-                                             const WideChar* type) override;
-  platform::LoadedResource LoadModuleResource(platform::ModuleHandle module,
-                                              platform::FoundResource found) override;
-  uint32_t ModuleResourceSize(platform::ModuleHandle module,
-                              platform::FoundResource found) override;
-  const void* LockModuleResource(platform::LoadedResource loaded) override;
+  platform::IoStatus MakeDirectory(const WideChar* name) override;
+  platform::IoStatus RemoveFile(const WideChar* name) override;
+  platform::IoStatus RemoveDirectory(const WideChar* name) override;
+  bool FindResourceBytes(platform::ModuleHandle module, const WideChar* name, const WideChar* type,
+                         platform::ResourceBytes* bytes) override;
 
  private:
   template <typename Result>
@@ -62,7 +58,6 @@ class JournalingFileSystem final : public platform::FileSystem {
     return result;
   }
 
-  platform::MemoryFileSystem& inner;
   CallJournal& journal;
 };
 

@@ -63,8 +63,8 @@ class Win32FileSystem final : public FileSystem {
                              nullptr, OPEN_EXISTING, 0, nullptr);
         break;
       case OpenMode::kCreateAlways:
-        handle = CreateFileW(ApiText(name), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                             CREATE_ALWAYS, 0, nullptr);
+        handle = CreateFileW(ApiText(name), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                             0, nullptr);
         break;
     }
     *file = reinterpret_cast<FileHandle>(handle);

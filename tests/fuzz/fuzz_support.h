@@ -20,7 +20,7 @@ namespace fuzzing {
 
 struct Decoded {
   std::vector<uint8_t> plain;
-  bool damaged = false;
+  codec::DecodeReport report;
 };
 
 // Decodes bytes through a ResourceStream over them, as the bootstrap expands its payload.
@@ -28,7 +28,7 @@ inline Decoded DecodeFromMemory(const uint8_t* data, size_t size) {
   platform::MemoryFileSystem files;
   const auto module = reinterpret_cast<platform::ModuleHandle>(0x1000);
   files.AddResource(module, u"PAYLOAD", u"COMPRESSED", std::vector<uint8_t>(data, data + size));
-  ResourceStream stream(files);
+  stream::ResourceStream stream(files);
   Decoded decoded;
   if (stream.Open(u"PAYLOAD", u"COMPRESSED", module) != 0) Fail("resource did not open");
   if (!stream.AttachCodec(false)) Fail("no decoder");
@@ -41,7 +41,7 @@ inline Decoded DecodeFromMemory(const uint8_t* data, size_t size) {
     decoded.plain.insert(decoded.plain.end(), block, block + count);
   }
   stream.DetachCodec(false);
-  decoded.damaged = stream.DataDamaged();
+  decoded.report = stream.DecodeResult();
   stream.Close();
   return decoded;
 }

@@ -1,6 +1,7 @@
 // verify and info: both decode the whole input strictly, without writing anything.
 #include <cstdio>
 
+#include "platform/io_status_text.h"
 #include "tools/lzwpack/command_messages.h"
 #include "tools/lzwpack/commands.h"
 #include "tools/lzwpack/exit_codes.h"
@@ -15,16 +16,19 @@ int CheckInput(const std::string& input, PayloadReport* report, std::ostream& er
   ToolFileSystem files;
   ReadAheadStream stream(files);
   if (stream.Open(Utf8ToWide(input).c_str(), nullptr, nullptr) != 0) {
-    return ReportFailure(err, input, false, "cannot open: " + files.OpenFailure(), kExitIoError);
+    return ReportFailure(err, input, false,
+                         "cannot open: " + platform::DescribeIoStatus(files.OpenFailure()),
+                         kExitIoError);
   }
-  *report = DecodePayload(
-      stream, [](const uint8_t*, int32_t) { return true; }, Strictness::kWholeInput);
+  *report = DecodePayload(stream, [](const uint8_t*, int32_t) { return true; });
   stream.Close();
   switch (report->problem) {
     case PayloadProblem::kNone:
       return kExitSuccess;
     case PayloadProblem::kReadError:
-      return ReportFailure(err, input, false, "read error: " + files.ReadFailure(), kExitIoError);
+      return ReportFailure(err, input, false,
+                           "read error: " + platform::DescribeIoStatus(stream.ReadFailure()),
+                           kExitIoError);
     case PayloadProblem::kNoDecoder:
       return ReportFailure(err, input, false, report->problemText, kExitIoError);
     case PayloadProblem::kDamaged:

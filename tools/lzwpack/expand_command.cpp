@@ -1,3 +1,4 @@
+#include "platform/io_status_text.h"
 #include "tools/lzwpack/command_messages.h"
 #include "tools/lzwpack/commands.h"
 #include "tools/lzwpack/exit_codes.h"
@@ -15,24 +16,24 @@ int ExpandInto(ToolFileSystem& files, ReadAheadStream& input, const TransformArg
   if (!output.Prepare(&reason)) {
     return ReportFailure(err, arguments.output, true, reason, kExitIoError);
   }
-  FileStream plain(files);
+  stream::FileStream plain(files);
   if (plain.Create(output.WriteName().c_str()) != 0) {
-    return ReportFailure(err, arguments.output, true, "cannot create: " + files.OpenFailure(),
+    return ReportFailure(err, arguments.output, true,
+                         "cannot create: " + platform::DescribeIoStatus(files.OpenFailure()),
                          kExitIoError);
   }
-  const PayloadReport report = DecodePayload(
-      input,
-      [&](const uint8_t* bytes, int32_t count) {
-        return plain.Write(bytes, count) == 0 && files.WriteFailure().empty();
-      },
-      Strictness::kUpToEnd);
+  // The same checks as verify: damage anywhere, also after END_OF_STREAM, leaves no output.
+  const PayloadReport report = DecodePayload(input, [&](const uint8_t* bytes, int32_t count) {
+    return plain.Write(bytes, count) == 0 && files.WriteFailure().ok();
+  });
   const bool closeFailed = plain.Close() != 0;
-  if (report.problem == PayloadProblem::kDamaged || report.problem == PayloadProblem::kTruncated) {
+  if (report.BadData()) {
     return ReportFailure(err, arguments.input, false,
                          "damaged or truncated: " + DescribeProblem(report), kExitDamagedInput);
   }
   if (report.problem == PayloadProblem::kReadError) {
-    return ReportFailure(err, arguments.input, false, "read error: " + files.ReadFailure(),
+    return ReportFailure(err, arguments.input, false,
+                         "read error: " + platform::DescribeIoStatus(input.ReadFailure()),
                          kExitIoError);
   }
   if (report.problem != PayloadProblem::kNone) {
@@ -47,7 +48,8 @@ int RunExpand(const TransformArguments& arguments, std::ostream& err) {
   ToolFileSystem files;
   ReadAheadStream input(files);
   if (input.Open(Utf8ToWide(arguments.input).c_str(), nullptr, nullptr) != 0) {
-    return ReportFailure(err, arguments.input, false, "cannot open: " + files.OpenFailure(),
+    return ReportFailure(err, arguments.input, false,
+                         "cannot open: " + platform::DescribeIoStatus(files.OpenFailure()),
                          kExitIoError);
   }
   const int result = ExpandInto(files, input, arguments, err);

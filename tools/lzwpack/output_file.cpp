@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/io_status_text.h"
 #include "tools/lzwpack/command_messages.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/move_into_place.h"
@@ -77,8 +78,9 @@ bool OutputFile::Commit(std::string* reason) {
 
 int FinishOutput(ToolFileSystem& files, OutputFile& output, bool writeFailed,
                  const std::string& outputName, std::ostream& err) {
-  if (writeFailed || !files.WriteFailure().empty()) {
-    return ReportFailure(err, outputName, true, "write error: " + files.WriteFailure(),
+  if (writeFailed || !files.WriteFailure().ok()) {
+    return ReportFailure(err, outputName, true,
+                         "write error: " + platform::DescribeIoStatus(files.WriteFailure()),
                          kExitIoError);
   }
   std::string reason;

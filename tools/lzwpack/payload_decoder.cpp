@@ -5,12 +5,56 @@
 namespace lzwpack {
 namespace {
 
+using codec::DecodeStop;
+
 constexpr int32_t kPlainBlockSize = 1 << 16;
 
 void SetProblem(PayloadReport* report, PayloadProblem problem, uint64_t offset, std::string text) {
   report->problem = problem;
   report->problemOffset = offset;
   report->problemText = std::move(text);
+}
+
+std::string Number(uint64_t value) {
+  return std::to_string(value);
+}
+
+// The decoder's reason in words, at the byte that holds the first bit of the code.
+void TakeDecoderVerdict(const codec::DecodeReport& decoded, ReadAheadStream& input,
+                        PayloadReport* report) {
+  const uint64_t offset = decoded.bitOffset / 8;
+  const std::string code = Number(decoded.code);
+  switch (decoded.stop) {
+    case DecodeStop::kEndOfStream:
+    case DecodeStop::kDecoding:
+      return;
+    case DecodeStop::kInputEnded:
+      SetProblem(report, PayloadProblem::kTruncated, input.BytesRead(),
+                 "the data ends before END_OF_STREAM");
+      return;
+    case DecodeStop::kBadFirstCode:
+      SetProblem(report, PayloadProblem::kDamaged, offset,
+                 "block starts with code " + code + ", not a literal");
+      return;
+    case DecodeStop::kCodeAboveNext:
+      SetProblem(report, PayloadProblem::kDamaged, offset,
+                 "code " + code + " is above the next free code " + Number(decoded.nextCode));
+      return;
+    case DecodeStop::kTooWide:
+      SetProblem(report, PayloadProblem::kDamaged, offset,
+                 "BUMP_CODE at " + Number(static_cast<uint64_t>(decoded.width)) +
+                     " bits widens codes beyond " + Number(codec::MAX_CODE_WIDTH) + " bits");
+      return;
+    case DecodeStop::kDictionaryFull:
+      SetProblem(report, PayloadProblem::kDamaged, offset,
+                 "code " + code + " would define code " + Number(decoded.nextCode) + ", beyond " +
+                     Number(codec::MAX_CODE) + " (FLUSH_CODE missing)");
+      return;
+    case DecodeStop::kStringTooLong:
+      SetProblem(report, PayloadProblem::kDamaged, offset,
+                 "code " + code + " names a string longer than the decoder can hold");
+      return;
+  }
 }
 
 // Once END_OF_STREAM was read: the rest of its byte must be zero and no byte may follow.
@@ -20,35 +64,18 @@ void CheckAfterEnd(ReadAheadStream& input, PayloadReport* report) {
     SetProblem(report, PayloadProblem::kNonZeroPadding, endByte,
                "the padding bits after END_OF_STREAM are not zero");
   }
-  const uint64_t afterEnd = endByte + 1;
   const uint64_t extra = input.CountRemainingBytes();
   if (extra != 0 && report->problem == PayloadProblem::kNone) {
-    SetProblem(report, PayloadProblem::kTrailingBytes, afterEnd,
-               std::to_string(extra) + " byte(s) after END_OF_STREAM");
-  }
-}
-
-void TakeInspectorVerdict(const PayloadInspector& inspector, ReadAheadStream& input,
-                          PayloadReport* report) {
-  if (inspector.Problem() == PayloadProblem::kTruncated) {
-    SetProblem(report, PayloadProblem::kTruncated, input.BytesFetched(), inspector.ProblemText());
-  } else if (inspector.Problem() != PayloadProblem::kNone) {
-    SetProblem(report, inspector.Problem(), inspector.ProblemOffset(), inspector.ProblemText());
-  } else if (input.DataDamaged() || !inspector.EndSeen()) {
-    // The decoder refused a code that the inspector let pass.
-    SetProblem(report, PayloadProblem::kDamaged, input.BitsConsumed() / 8,
-               "the decoder rejected the data here");
+    SetProblem(report, PayloadProblem::kTrailingBytes, endByte + 1,
+               Number(extra) + " byte(s) after END_OF_STREAM");
   }
 }
 
 }  // namespace
 
-PayloadReport DecodePayload(ReadAheadStream& input, const PlainSink& sink, Strictness strictness) {
+PayloadReport DecodePayload(ReadAheadStream& input, const PlainSink& sink) {
   PayloadReport report;
-  PayloadInspector inspector;
-  input.WatchCodes(&inspector);
   if (!input.AttachCodec(false)) {
-    input.WatchCodes(nullptr);
     SetProblem(&report, PayloadProblem::kNoDecoder, 0, "no memory for the decoder");
     return report;
   }
@@ -63,21 +90,20 @@ PayloadReport DecodePayload(ReadAheadStream& input, const PlainSink& sink, Stric
       break;
     }
   }
+  input.DetachCodec(false);
+  const codec::DecodeReport& decoded = input.DecodeResult();
   if (!report.writeFailed) {
-    TakeInspectorVerdict(inspector, input, &report);
-    if (report.problem == PayloadProblem::kNone && strictness == Strictness::kWholeInput) {
-      CheckAfterEnd(input, &report);
-    }
-    if (input.ReadFailed()) {
-      SetProblem(&report, PayloadProblem::kReadError, input.BytesFetched(), "read error");
+    TakeDecoderVerdict(decoded, input, &report);
+    if (decoded.stop == DecodeStop::kEndOfStream) CheckAfterEnd(input, &report);
+    if (!input.ReadFailure().ok()) {
+      SetProblem(&report, PayloadProblem::kReadError, input.BytesRead(), "read error");
     }
   }
-  input.DetachCodec(false);
-  input.WatchCodes(nullptr);
-  report.figures.storedBytes = input.BytesFetched();
-  report.figures.blocks = inspector.Blocks();
-  report.figures.flushes = inspector.Flushes();
-  report.figures.widestCodeWidth = inspector.WidestCodeWidth();
+  report.figures.storedBytes =
+      report.problem == PayloadProblem::kNone ? input.BytesRead() : (decoded.bitsRead + 7) / 8;
+  report.figures.flushes = decoded.flushes;
+  report.figures.blocks = decoded.flushes + 1;
+  report.figures.widestCodeWidth = decoded.widestWidth;
   return report;
 }
 

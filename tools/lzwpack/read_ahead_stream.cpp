@@ -6,83 +6,80 @@ namespace lzwpack {
 namespace {
 
 constexpr size_t kReadAheadSize = 1 << 16;
+constexpr int32_t kWidestTake = 25;  // the most bits MemoryBits takes in one step
 
 }  // namespace
 
 ReadAheadStream::ReadAheadStream(platform::FileSystem& files)
-    : FileStream(files), readAhead(kReadAheadSize) {}
+    : FileStream(files), readAhead(kReadAheadSize) {
+  bits.data = readAhead.data();
+}
 
-uint32_t ReadAheadStream::ReadBits(int32_t bits) {
-  const uint32_t wanted = static_cast<uint32_t>(bits);
-  if (heldBits < wanted) {
-    if (readEnd - readPosition >= 8) {
-      TakeEightBytes();
-    } else {
-      TakeBytesFor(wanted);
-    }
+uint8_t ReadAheadStream::Open(const WideChar* name, const WideChar*, platform::ModuleHandle) {
+  fileSystem.Open(name, platform::OpenMode::kReadOnly, &fileHandle);
+  return IsOpen() ? 0 : 1;
+}
+
+uint32_t ReadAheadStream::ReadBits(int32_t count) {
+  if (count > kWidestTake) {
+    const uint32_t high = ReadBits(count - 16);
+    return high << 16 | ReadBits(16);
   }
-  const uint32_t code = static_cast<uint32_t>(held >> (64 - wanted));
-  held <<= wanted;
-  heldBits -= wanted;
-  // A code past the input's end is always shown in full, so that the inspector sees the cut.
-  if (codeInspector != nullptr && (inputExhausted || !codeInspector->TakeCommonCode(code))) {
-    codeInspector->OnCode({code, bits, BitsConsumed() - wanted, inputExhausted});
+  uint32_t code = 0;
+  while (!bits.Take(count, &code)) {
+    if (!Refill()) {
+      // Cut short: the decoder sees InputExhausted and stops; the missing bits read as zero.
+      inputExhausted = true;
+      bits.bitOffset = bits.size * 8;
+      return 0;
+    }
   }
   return code;
 }
 
-inline void ReadAheadStream::TakeEightBytes() {
-  uint64_t next;
-  std::memcpy(&next, &readAhead[readPosition], sizeof next);
-  next = __builtin_bswap64(next);  // the first byte holds the most significant bits
-  held |= next >> heldBits;
-  const uint32_t taken = (64 - heldBits) / 8;
-  readPosition += taken;
-  heldBits += taken * 8;
+bool ReadAheadStream::LendBits(codec::MemoryBits* window) {
+  *window = bits;
+  return true;
 }
 
-void ReadAheadStream::TakeBytesFor(uint32_t wanted) {
-  held &= ~(~uint64_t{0} >> heldBits);  // from here on the bits below the held ones are zero
-  while (heldBits < wanted) {
-    if (readPosition == readEnd && !Refill()) {
-      // Cut short: the decoder sees inputExhausted and stops; the missing bits read as zero.
-      inputExhausted = true;
-      heldBits = wanted;
-      return;
-    }
-    held |= uint64_t{readAhead[readPosition++]} << (56 - heldBits);
-    heldBits += 8;
-  }
-}
-
-bool ReadAheadStream::RestOfByteIsZero() const {
-  // Whole bytes held were taken ahead; only the unread bits of the current byte count.
-  const uint32_t partial = heldBits % 8;
-  return partial == 0 || (held >> (64 - partial)) == 0;
-}
-
-uint64_t ReadAheadStream::CountRemainingBytes() {
-  uint64_t unread = readEnd - readPosition;
-  readPosition = readEnd;
-  while (Refill()) {
-    unread += readEnd;
-    readPosition = readEnd;
-  }
-  return unread + heldBits / 8;
+void ReadAheadStream::TakeBackBits(const codec::MemoryBits& window) {
+  bits.bitOffset = window.bitOffset;
 }
 
 bool ReadAheadStream::Refill() {
   if (inputEnded || !IsOpen()) return false;
+  // The byte the reader is in, and those after it, move to the front.
+  const size_t keep = bits.size - bits.bitOffset / 8;
+  const size_t consumed = bits.size - keep;
+  std::memmove(readAhead.data(), readAhead.data() + consumed, keep);
+  bytesBeforeBuffer += consumed;
+  bits.bitOffset -= consumed * 8;
   uint32_t count = 0;
-  if (!fileSystem.Read(fileHandle, readAhead.data(), static_cast<uint32_t>(readAhead.size()),
-                       &count)) {
-    readFailed = true;
-  }
-  bytesBeforeBuffer += readEnd;
-  readPosition = 0;
-  readEnd = count;
+  const platform::IoStatus status = fileSystem.Read(
+      fileHandle, readAhead.data() + keep, static_cast<uint32_t>(readAhead.size() - keep), &count);
+  if (!status.ok() && readFailure.ok()) readFailure = status;
+  bits.size = keep + count;
   if (count == 0) inputEnded = true;
   return count != 0;
+}
+
+bool ReadAheadStream::RestOfByteIsZero() const {
+  const size_t used = bits.bitOffset % 8;
+  if (used == 0) return true;
+  const uint8_t unread = static_cast<uint8_t>(0xFFu >> used);
+  return (bits.data[bits.bitOffset / 8] & unread) == 0;
+}
+
+uint64_t ReadAheadStream::CountRemainingBytes() {
+  const auto following = [this] { return bits.size - (bits.bitOffset + 7) / 8; };
+  uint64_t counted = following();
+  // Everything held is counted; the reader moves to the end of it before the next refill.
+  bits.bitOffset = bits.size * 8;
+  while (Refill()) {
+    counted += bits.size;
+    bits.bitOffset = bits.size * 8;
+  }
+  return counted;
 }
 
 }  // namespace lzwpack

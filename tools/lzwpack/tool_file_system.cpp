@@ -1,157 +1,85 @@
 #include "tools/lzwpack/tool_file_system.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "platform/standard_streams.h"
 
 namespace lzwpack {
 namespace {
 
-constexpr size_t kStdioBufferSize = 1 << 16;
+constexpr size_t kGatherSize = 1 << 16;
 
 bool IsStandardStreamName(const WideChar* name) {
   return name[0] == kStandardStreamName[0] && name[1] == 0;
 }
 
-std::FILE* AsFile(platform::FileHandle file) {
-  return reinterpret_cast<std::FILE*>(file);
-}
-
-platform::FileHandle AsHandle(std::FILE* file) {
-  return file == nullptr ? platform::kInvalidFileHandle
-                         : reinterpret_cast<platform::FileHandle>(file);
-}
-
-bool IsStandardStream(std::FILE* file) {
-  return file == stdin || file == stdout;
-}
-
-void UseBinaryMode(std::FILE* file) {
-#ifdef _WIN32
-  _setmode(_fileno(file), _O_BINARY);
-#else
-  (void)file;
-#endif
-}
-
-std::FILE* OpenNamed(const WideChar* name, bool forWriting) {
-#ifdef _WIN32
-  return _wfopen(reinterpret_cast<const wchar_t*>(name), forWriting ? L"wb" : L"rb");
-#else
-  return std::fopen(WideToUtf8(name).c_str(), forWriting ? "wb" : "rb");
-#endif
-}
-
-std::string ErrorText(int error) {
-  return error == 0 ? "unknown error" : std::strerror(error);
+bool IsStandardStream(platform::FileHandle file) {
+  return file == platform::StandardInput() || file == platform::StandardOutput();
 }
 
 }  // namespace
 
-ToolFileSystem::ToolFileSystem(platform::FileSystem& hostFiles) : host(hostFiles) {}
+ToolFileSystem::ToolFileSystem(platform::FileSystem& host) : FileSystemWrapper(host) {
+  gathered.reserve(kGatherSize);
+}
 
-platform::FileHandle ToolFileSystem::OpenExisting(const WideChar* name) {
+platform::IoStatus ToolFileSystem::Open(const WideChar* name, platform::OpenMode mode,
+                                        platform::FileHandle* file) {
   if (IsStandardStreamName(name)) {
-    UseBinaryMode(stdin);
-    return AsHandle(stdin);
+    *file = mode == platform::OpenMode::kCreateAlways ? platform::StandardOutput()
+                                                      : platform::StandardInput();
+    return platform::IoStatus{};
   }
-  errno = 0;
-  std::FILE* file = OpenNamed(name, false);
-  if (file == nullptr) {
-    openFailure = ErrorText(errno);
-    return platform::kInvalidFileHandle;
+  const platform::IoStatus status = target.Open(name, mode, file);
+  if (!status.ok()) openFailure = status;
+  return status;
+}
+
+platform::IoStatus ToolFileSystem::Read(platform::FileHandle file, void* buffer, uint32_t length,
+                                        uint32_t* count) {
+  const platform::IoStatus status = target.Read(file, buffer, length, count);
+  if (!status.ok() && readFailure.ok()) readFailure = status;
+  return status;
+}
+
+platform::IoStatus ToolFileSystem::Write(platform::FileHandle file, const void* buffer,
+                                         uint32_t length) {
+  if (file != gatheredFile) {
+    const platform::IoStatus flushed = Flush();
+    if (!flushed.ok()) return flushed;
+    gatheredFile = file;
   }
-  std::setvbuf(file, nullptr, _IOFBF, kStdioBufferSize);
-  return AsHandle(file);
-}
-
-platform::FileHandle ToolFileSystem::CreateAlways(const WideChar* name) {
-  if (IsStandardStreamName(name)) {
-    UseBinaryMode(stdout);
-    return AsHandle(stdout);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (gathered.size() + length > kGatherSize) {
+    const platform::IoStatus flushed = Flush();
+    if (!flushed.ok()) return flushed;
+    if (length >= kGatherSize) {
+      const platform::IoStatus status = target.Write(file, bytes, length);
+      if (!status.ok() && writeFailure.ok()) writeFailure = status;
+      return status;
+    }
   }
-  errno = 0;
-  std::FILE* file = OpenNamed(name, true);
-  if (file == nullptr) {
-    openFailure = ErrorText(errno);
-    return platform::kInvalidFileHandle;
+  gathered.insert(gathered.end(), bytes, bytes + length);
+  return platform::IoStatus{};
+}
+
+platform::IoStatus ToolFileSystem::Flush() {
+  if (gathered.empty()) return platform::IoStatus{};
+  const platform::IoStatus status =
+      target.Write(gatheredFile, gathered.data(), static_cast<uint32_t>(gathered.size()));
+  gathered.clear();
+  if (!status.ok() && writeFailure.ok()) writeFailure = status;
+  return status;
+}
+
+platform::IoStatus ToolFileSystem::Close(platform::FileHandle file) {
+  platform::IoStatus status;
+  if (file == gatheredFile) {
+    status = Flush();
+    gatheredFile = platform::kInvalidFileHandle;
   }
-  std::setvbuf(file, nullptr, _IOFBF, kStdioBufferSize);
-  return AsHandle(file);
-}
-
-bool ToolFileSystem::Read(platform::FileHandle file, void* buffer, uint32_t length,
-                          uint32_t* count) {
-  errno = 0;
-  const size_t got = std::fread(buffer, 1, length, AsFile(file));
-  *count = static_cast<uint32_t>(got);
-  if (got < length && std::ferror(AsFile(file))) {
-    if (readFailure.empty()) readFailure = ErrorText(errno);
-    return false;
-  }
-  return true;
-}
-
-bool ToolFileSystem::Write(platform::FileHandle file, const void* buffer, uint32_t length) {
-  errno = 0;
-  if (std::fwrite(buffer, 1, length, AsFile(file)) == length) return true;
-  if (writeFailure.empty()) writeFailure = ErrorText(errno);
-  return false;
-}
-
-uint32_t ToolFileSystem::Seek(platform::FileHandle, int32_t, platform::SeekMethod) {
-  // The tool only streams; a pipe could not seek anyway.
-  return platform::kInvalidSetFilePointer;
-}
-
-bool ToolFileSystem::Close(platform::FileHandle file) {
-  std::FILE* stdioFile = AsFile(file);
-  errno = 0;
-  const bool closed =
-      IsStandardStream(stdioFile) ? std::fflush(stdioFile) == 0 : std::fclose(stdioFile) == 0;
-  if (!closed && writeFailure.empty()) writeFailure = ErrorText(errno);
-  return closed;
-}
-
-uint32_t ToolFileSystem::FileAttributes(const WideChar* name) {
-  return host.FileAttributes(name);
-}
-
-bool ToolFileSystem::MakeDirectory(const WideChar* name) {
-  return host.MakeDirectory(name);
-}
-
-bool ToolFileSystem::RemoveFile(const WideChar* name) {
-  return host.RemoveFile(name);
-}
-
-bool ToolFileSystem::RemoveDirectory(const WideChar* name) {
-  return host.RemoveDirectory(name);
-}
-
-platform::FoundResource ToolFileSystem::FindModuleResource(platform::ModuleHandle module,
-                                                           const WideChar* name,
-                                                           const WideChar* type) {
-  return host.FindModuleResource(module, name, type);
-}
-
-platform::LoadedResource ToolFileSystem::LoadModuleResource(platform::ModuleHandle module,
-                                                            platform::FoundResource found) {
-  return host.LoadModuleResource(module, found);
-}
-
-uint32_t ToolFileSystem::ModuleResourceSize(platform::ModuleHandle module,
-                                            platform::FoundResource found) {
-  return host.ModuleResourceSize(module, found);
-}
-
-const void* ToolFileSystem::LockModuleResource(platform::LoadedResource loaded) {
-  return host.LockModuleResource(loaded);
+  if (IsStandardStream(file)) return status;
+  const platform::IoStatus closed = target.Close(file);
+  if (!closed.ok() && writeFailure.ok()) writeFailure = closed;
+  return status.ok() ? closed : status;
 }
 
 }  // namespace lzwpack

@@ -1,12 +1,10 @@
 #pragma once
-// The tool's files, seen through the platform's file interface so that the project's streams can
-// run over them. It differs from the platform's own implementation where a command-line tool needs
-// it to: "-" opens standard input or creates standard output; an input is opened for reading only
-// (packing a read-only file must work); writes are gathered into large blocks (the bit writer
-// hands over 512 bytes at a time); and the first failed read or write is remembered with its
-// reason, because the streams above do not pass those failures on.
+// The tool's files: the platform's file system, changed where a command-line tool needs it to be:
+// "-" opens standard input or creates standard output; writes are gathered into large blocks
+// (the bit writer hands over 512 bytes at a time); and the first failed read or write is kept,
+// because the streams above do not pass those failures on.
 
-#include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -14,41 +12,32 @@ namespace lzwpack {
 
 inline constexpr WideChar kStandardStreamName[] = u"-";
 
-class ToolFileSystem : public platform::FileSystem {
+class ToolFileSystem : public platform::FileSystemWrapper {
  public:
-  // Everything that is not a file's content (attributes, removal, resources) goes to host.
   explicit ToolFileSystem(platform::FileSystem& host = platform::DefaultFileSystem());
 
-  platform::FileHandle OpenExisting(const WideChar* name) override;
-  platform::FileHandle CreateAlways(const WideChar* name) override;
-  bool Read(platform::FileHandle file, void* buffer, uint32_t length, uint32_t* count) override;
-  bool Write(platform::FileHandle file, const void* buffer, uint32_t length) override;
-  uint32_t Seek(platform::FileHandle file, int32_t distance, platform::SeekMethod method) override;
-  bool Close(platform::FileHandle file) override;
+  platform::IoStatus Open(const WideChar* name, platform::OpenMode mode,
+                          platform::FileHandle* file) override;
+  platform::IoStatus Read(platform::FileHandle file, void* buffer, uint32_t length,
+                          uint32_t* count) override;
+  platform::IoStatus Write(platform::FileHandle file, const void* buffer, uint32_t length) override;
+  // Writes what is gathered; standard input and output stay open.
+  platform::IoStatus Close(platform::FileHandle file) override;
 
-  uint32_t FileAttributes(const WideChar* name) override;
-  bool MakeDirectory(const WideChar* name) override;
-  bool RemoveFile(const WideChar* name) override;
-  bool RemoveDirectory(const WideChar* name) override;
-  platform::FoundResource FindModuleResource(platform::ModuleHandle module, const WideChar* name,
-                                             const WideChar* type) override;
-  platform::LoadedResource LoadModuleResource(platform::ModuleHandle module,
-                                              platform::FoundResource found) override;
-  uint32_t ModuleResourceSize(platform::ModuleHandle module,
-                              platform::FoundResource found) override;
-  const void* LockModuleResource(platform::LoadedResource loaded) override;
-
-  // The reason the last open or create failed, for the user.
-  const std::string& OpenFailure() const { return openFailure; }
-  // The reason of the first failed read or write since construction; empty when none failed.
-  const std::string& ReadFailure() const { return readFailure; }
-  const std::string& WriteFailure() const { return writeFailure; }
+  // Why the last open failed.
+  const platform::IoStatus& OpenFailure() const { return openFailure; }
+  // The first failed read or write since construction; ok() when none failed.
+  const platform::IoStatus& ReadFailure() const { return readFailure; }
+  const platform::IoStatus& WriteFailure() const { return writeFailure; }
 
  private:
-  platform::FileSystem& host;
-  std::string openFailure;
-  std::string readFailure;
-  std::string writeFailure;
+  platform::IoStatus Flush();
+
+  std::vector<uint8_t> gathered;
+  platform::FileHandle gatheredFile = platform::kInvalidFileHandle;
+  platform::IoStatus openFailure;
+  platform::IoStatus readFailure;
+  platform::IoStatus writeFailure;
 };
 
 }  // namespace lzwpack

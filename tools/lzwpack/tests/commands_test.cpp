@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/tests/payload_files.h"
 #include "tools/lzwpack/tool_main.h"
@@ -115,7 +115,7 @@ TEST(OutputTest, DamagedInputLeavesNoOutput) {
       {"cut", Bytes(packed.begin(), packed.end() - 100),
        "damaged or truncated: byte offset " + std::to_string(packed.size() - 100) +
            ": the data ends before END_OF_STREAM"},
-      {"bad", lzw_testing::PackCodes({{97, 9}, {98, 9}, {300, 9}, {256, 9}}),
+      {"bad", codec::testing::PackCodes({{97, 9}, {98, 9}, {300, 9}, {256, 9}}),
        "damaged or truncated: byte offset 2: code 300 is above the next free code 260"},
   };
   for (const auto& c : cases) {
@@ -161,10 +161,10 @@ TEST(InputTest, MissingInputIsAnInputError) {
 
 TEST(InfoTest, ShowsTheFiguresOfAKnownPayload) {
   testing::ScratchFolder folder;
-  // a, BUMP_CODE, b in 10 bits, FLUSH_CODE in 10 bits, then c in 9 bits: two blocks, "abc".
+  // a, BUMP_CODE, b in 10 bits, codec::FLUSH_CODE in 10 bits, then c in 9 bits: two blocks, "abc".
   testing::WriteFile(
       folder.Path("payload"),
-      lzw_testing::PackCodes({{97, 9}, {257, 9}, {98, 10}, {258, 10}, {99, 9}, {256, 9}}));
+      codec::testing::PackCodes({{97, 9}, {257, 9}, {98, 10}, {258, 10}, {99, 9}, {256, 9}}));
 
   const RunResult result = RunTool({"info", folder.Path("payload")});
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/lzw_format.h"
-#include "stream/testing/lzw_test_support.h"
+#include "codec/testing/codec_harness.h"
 #include "tools/lzwpack/commands.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/tests/payload_files.h"
@@ -15,7 +15,7 @@
 namespace lzwpack {
 namespace {
 
-using lzw_testing::PackCodes;
+using codec::testing::PackCodes;
 using testing::Bytes;
 
 // Literal 0 followed by literals that define codes 259 up to and past 32767 without a flush.
@@ -112,14 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
-// Blocks of 500 literals, each closed by FLUSH_CODE, all codes 9 bits wide: more than twice the
-// reader's 64 KiB read-ahead, so that damage can be placed across its refills.
+// Blocks of 500 literals, each closed by codec::FLUSH_CODE, all codes 9 bits wide: more than twice
+// the reader's 64 KiB read-ahead, so that damage can be placed across its refills.
 std::vector<std::pair<uint32_t, int>> LiteralBlocks(size_t codeCount) {
   std::vector<std::pair<uint32_t, int>> codes;
   while (codes.size() + 1 < codeCount) {
-    codes.push_back({codes.size() % 501 == 500 ? FLUSH_CODE : 'a' + codes.size() % 7, 9});
+    codes.push_back({codes.size() % 501 == 500 ? codec::FLUSH_CODE : 'a' + codes.size() % 7, 9});
   }
-  codes.push_back({END_OF_STREAM, 9});
+  codes.push_back({codec::END_OF_STREAM, 9});
   return codes;
 }
 
