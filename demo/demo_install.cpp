@@ -28,7 +28,7 @@ BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names) {
   return TRUE;
 }
 
-bool WriteLine(FileStream& log, const std::u16string& line) {
+bool WriteLine(stream::FileStream& log, const std::u16string& line) {
   const std::string text = WideToUtf8((line + u"\r\n").c_str());
   return log.Write(text.data(), static_cast<int32_t>(text.size())) == 0;
 }
@@ -47,13 +47,13 @@ bool ExpandPayload(HMODULE module, const std::u16string& name, uint32_t* size,
     return false;
   }
   const std::u16string target = std::u16string(kDemoFolder) + u"\\" + name;
-  ResourceStream source;
-  FileStream destination;
+  stream::ResourceStream source;
+  stream::FileStream destination;
   source.Open(name.c_str(), kPayloadType, module);
   destination.Create(target.c_str());
   bool expanded = false;
   if (source.IsOpen() && destination.IsOpen()) {
-    expanded = ExpandStream(&destination, &source) == 0;
+    expanded = stream::ExpandStream(&destination, &source) == 0;
     *size = destination.Seek(0, platform::kSeekEnd);
   }
   if (source.IsOpen()) source.Close();
@@ -78,7 +78,7 @@ bool InstallDemoFiles(const WideChar* commandLine, std::u16string* problem) {
   std::vector<std::u16string> payloads;
   EnumResourceNamesW(module, Win(kPayloadType), CollectName, reinterpret_cast<LONG_PTR>(&payloads));
 
-  FileStream log;
+  stream::FileStream log;
   const bool folderReady =
       CreateDirectoryW(Win(kDemoFolder), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
   if (!folderReady || log.Create(kLogFile) != 0) {
