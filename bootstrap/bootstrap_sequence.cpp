@@ -30,9 +30,7 @@ class BootstrapSequence {
 
   int Run() {
     if (!services.ClaimSingleInstance(kMutexName)) return kExitSuccess;
-    services.ModuleFileName(instance, modulePath, kModulePathUnits);
-    // A path cut short by the buffer may come back unterminated.
-    modulePath[kModulePathUnits - 1] = 0;
+    modulePathWhole = services.ModuleFileName(instance, modulePath, kModulePathUnits);
     platform::SetOwnModule(instance);
 
     dialog = services.CreateProgressDialog(instance, kDialogTemplateName);
@@ -54,7 +52,8 @@ class BootstrapSequence {
     failure = ExpandSetupProgram();
     if (failure != kNoFailure) return failure;
 
-    settings.WriteSetting(SETTING_INSTALL_PATH, modulePath);
+    // A path cut short would name a file that does not exist; nothing is better than that.
+    if (modulePathWhole) settings.WriteSetting(SETTING_INSTALL_PATH, modulePath);
     const int exitCode = LaunchAndAwaitSetupProgram();
     CleanUp();
     return exitCode;
@@ -150,6 +149,7 @@ class BootstrapSequence {
   stream::ResourceStream source;
   stream::ResourceStream destination;
   WideChar modulePath[kModulePathUnits] = {};
+  bool modulePathWhole = false;
   WindowHandle dialog = nullptr;
 };
 

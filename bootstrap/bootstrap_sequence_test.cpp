@@ -229,14 +229,6 @@ TEST_F(BootstrapSequenceTest, SecondInstanceEndsAtOnceTouchingNothing) {
   EXPECT_TRUE(services.Messages().empty());
 }
 
-TEST_F(BootstrapSequenceTest, QuitMessageSeenByThePumpDoesNotEndTheSequence) {
-  services.pumpSeesQuitMessage = true;
-  services.pollsWhileSetupRuns = 1;
-  EXPECT_EQ(Run(), kExitSuccess);
-  EXPECT_EQ(ServiceCalls(), LaunchedRunCalls(1));
-  EXPECT_FALSE(keys.KeyExists(kVendorKey));
-}
-
 TEST_F(BootstrapSequenceTest, ExistingFolderIsUsedWithoutWritingSettingOneAndKeepsOtherFiles) {
   files.AddFolder(kFolder);
   files.AddFile(kFolder + u"\\other.txt", {1, 2, 3});
@@ -250,23 +242,39 @@ TEST_F(BootstrapSequenceTest, ExistingFolderIsUsedWithoutWritingSettingOneAndKee
   EXPECT_TRUE(services.Messages().empty());
 }
 
-TEST_F(BootstrapSequenceTest, ModulePathCutShortIsStoredTerminatedWithinTheBuffer) {
-  services.moduleFileName = u"C:\\" + std::u16string(300, u'x') + u".exe";
+// The module path buffer holds 259 units and the terminator.
+struct ModulePathCase {
+  size_t units;
+  bool recorded;
+};
+
+class ModulePathTest : public BootstrapSequenceTest,
+                       public ::testing::WithParamInterface<ModulePathCase> {};
+
+TEST_P(ModulePathTest, IsRecordedOnlyWhenItFitsWholeAndTheRunGoesOnEitherWay) {
+  services.moduleFileName = u"C:\\" + std::u16string(GetParam().units - 7, u'x') + u".exe";
+  ASSERT_EQ(services.moduleFileName.size(), GetParam().units);
   std::u16string stored;
   services.onLaunch = [&] { stored = SettingText(kInstallationKey, u"Path"); };
+
   EXPECT_EQ(Run(), kExitSuccess);
-  EXPECT_EQ(stored, services.moduleFileName.substr(0, 259));
+
+  EXPECT_EQ(stored, GetParam().recorded ? services.moduleFileName : u"<none>");
+  EXPECT_EQ(ServiceCalls(), LaunchedRunCalls(0));
+  EXPECT_FALSE(files.HasFile(kExpanded));
+  EXPECT_FALSE(keys.KeyExists(kVendorKey));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ModulePathTest,
+                         ::testing::Values(ModulePathCase{259, true}, ModulePathCase{260, false},
+                                           ModulePathCase{300, false}));
 
 TEST_F(BootstrapSequenceTest, SetupProgramThatCannotStartIsReportedByTheLauncherThenCleanedUp) {
   services.setupProgramFailsToStart = true;
+  services.pollsWhileSetupRuns = 1;  // the launcher's message box is still open
   EXPECT_EQ(Run(), INS007);
-  ASSERT_EQ(services.Messages().size(), 1u);
-  const auto& message = services.Messages()[0];
-  EXPECT_EQ(message.text, u"Launch Failed!" + kSupportLine + u"INS007");
-  EXPECT_EQ(message.caption, u"Error");
-  EXPECT_EQ(message.flags, 0x30u);
-  EXPECT_EQ(message.owner, services.dialogToCreate);
+  EXPECT_EQ(ServiceCalls(), LaunchedRunCalls(1)) << "waits for the launcher, then cleans up";
+  EXPECT_TRUE(services.Messages().empty()) << "the launcher's message is the only one";
   EXPECT_FALSE(files.HasFile(kExpanded));
   EXPECT_FALSE(files.HasFolder(kFolder));
   EXPECT_FALSE(keys.KeyExists(kVendorKey));
@@ -299,18 +307,31 @@ struct FatalCase;
 class FatalOutcomeTest : public BootstrapSequenceTest,
                          public ::testing::WithParamInterface<FatalCase> {};
 
-constexpr long kAnySize = -1;
+// Each column names its values, so that a row reads without counting positions.
+enum class Dialog { kNeverMade, kMadeThenDestroyed };
+enum class WorkingFolder { kAbsent, kLeft };
+enum class TemporaryFolderSetting { kAbsent, kLeftTrue };
+
+constexpr long kAnySize = -1;  // whatever the pump wrote before it failed
+
+struct ExpandedFile {
+  bool left;
+  long size;
+};
+constexpr ExpandedFile kNoExpandedFile{false, 0};
+constexpr ExpandedFile ExpandedFileOf(long size) {
+  return {true, size};
+}
 
 struct FatalCase {
   const char* name;
   std::function<void(FatalOutcomeTest&)> arrange;
   std::vector<std::string> codes;
-  int exitCode;
-  bool dialogMade;
-  bool folderAfter;
-  bool fileAfter;
-  long fileSizeAfter;
-  bool temporaryFolderSettingAfter;
+  FatalCode exitCode;
+  Dialog dialog;
+  WorkingFolder folderAfter;
+  ExpandedFile fileAfter;
+  TemporaryFolderSetting settingAfter;
 };
 
 bool RefuseEveryAllocation(size_t) {
@@ -322,42 +343,38 @@ const FatalCase kFatalCases[] = {
     {"DialogCannotBeCreated",
      [](FatalOutcomeTest& test) { test.services.dialogToCreate = nullptr; },
      {"INS002"},
-     2,
-     false,
-     false,
-     false,
-     0,
-     false},
+     INS002,
+     Dialog::kNeverMade,
+     WorkingFolder::kAbsent,
+     kNoExpandedFile,
+     TemporaryFolderSetting::kAbsent},
     {"FolderCannotBeMade",
      [](FatalOutcomeTest& test) {
        test.keys.AddValue(kRegistrationKey, u"Temp", u"true");  // left by an earlier run
        test.files.FailOperation(Operation::kMakeDirectory, kFolder);
      },
      {"INS001"},
-     1,
-     true,
-     false,
-     false,
-     0,
-     false},
+     INS001,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kAbsent,
+     kNoExpandedFile,
+     TemporaryFolderSetting::kAbsent},
     {"FolderNameTakenByFile",
      [](FatalOutcomeTest& test) { test.files.AddFile(kFolder, {'x'}); },
      {"INS003"},
-     3,
-     true,
-     false,
-     false,
-     0,
-     false},
+     INS003,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kAbsent,
+     kNoExpandedFile,
+     TemporaryFolderSetting::kAbsent},
     {"WriteOfExpandedFileFails",
      [](FatalOutcomeTest& test) { test.files.FailOperation(Operation::kWrite, kExpanded, 1, 1); },
      {"INS004"},
-     4,
-     true,
-     true,
-     true,
-     2048,
-     true},
+     INS004,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kLeft,
+     ExpandedFileOf(2048),
+     TemporaryFolderSetting::kLeftTrue},
     {"PayloadCutShort",
      [](FatalOutcomeTest& test) {
        std::vector<uint8_t> payload = Compress(test.plain);
@@ -365,56 +382,51 @@ const FatalCase kFatalCases[] = {
        test.files.AddResource(test.instance, u"ZIVEDERAVO.EXE", u"COMPRESSED", payload);
      },
      {"INS004"},
-     4,
-     true,
-     true,
-     true,
-     kAnySize,
-     true},
+     INS004,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kLeft,
+     ExpandedFileOf(kAnySize),
+     TemporaryFolderSetting::kLeftTrue},
     {"CodecCannotBeAttached",
      [](FatalOutcomeTest&) {
        platform::RedirectAllocNotice(IgnoreNotice);
        codec::SetCodecAllocationGate(RefuseEveryAllocation);
      },
      {"INS004"},
-     4,
-     true,
-     true,
-     true,
-     0,
-     true},
+     INS004,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kLeft,
+     ExpandedFileOf(0),
+     TemporaryFolderSetting::kLeftTrue},
     {"PayloadResourceMissing",
      [](FatalOutcomeTest& test) {
        test.files.FailOperation(Operation::kFindResource, u"ZIVEDERAVO.EXE");
      },
      {"INS005"},
-     5,
-     true,
-     true,
-     true,
-     0,
-     true},
+     INS005,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kLeft,
+     ExpandedFileOf(0),
+     TemporaryFolderSetting::kLeftTrue},
     {"ExpandedFileCannotBeCreated",
      [](FatalOutcomeTest& test) { test.files.FailOperation(Operation::kCreateAlways, kExpanded); },
      {"INS006"},
-     6,
-     true,
-     true,
-     false,
-     0,
-     true},
+     INS006,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kLeft,
+     kNoExpandedFile,
+     TemporaryFolderSetting::kLeftTrue},
     {"NeitherStreamOpens",
      [](FatalOutcomeTest& test) {
        test.files.FailOperation(Operation::kFindResource, u"ZIVEDERAVO.EXE");
        test.files.FailOperation(Operation::kCreateAlways, kExpanded);
      },
      {"INS005", "INS006"},
-     5,
-     true,
-     true,
-     false,
-     0,
-     true},
+     INS005,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kLeft,
+     kNoExpandedFile,
+     TemporaryFolderSetting::kLeftTrue},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<FatalCase>& info) {
@@ -447,7 +459,7 @@ TEST_P(FatalOutcomeTest, ShowsItsMessagesClosesTheDialogAndLeavesWhatTheTableSay
 
   const std::vector<std::string> calls = ServiceCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "StartLauncher"), 0);
-  if (outcome.dialogMade) {
+  if (outcome.dialog == Dialog::kMadeThenDestroyed) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "ShowDialog dialog hide");
     EXPECT_EQ(calls.back(), "DestroyDialog dialog");
@@ -458,14 +470,14 @@ TEST_P(FatalOutcomeTest, ShowsItsMessagesClosesTheDialogAndLeavesWhatTheTableSay
     EXPECT_TRUE(keys.CallLog().empty());
   }
 
-  EXPECT_EQ(files.HasFolder(kFolder), outcome.folderAfter);
-  EXPECT_EQ(files.HasFile(kExpanded), outcome.fileAfter);
-  if (outcome.fileAfter && outcome.fileSizeAfter != kAnySize) {
-    EXPECT_EQ(static_cast<long>(files.FileContents(kExpanded)->size()), outcome.fileSizeAfter);
+  EXPECT_EQ(files.HasFolder(kFolder), outcome.folderAfter == WorkingFolder::kLeft);
+  EXPECT_EQ(files.HasFile(kExpanded), outcome.fileAfter.left);
+  if (outcome.fileAfter.left && outcome.fileAfter.size != kAnySize) {
+    EXPECT_EQ(static_cast<long>(files.FileContents(kExpanded)->size()), outcome.fileAfter.size);
   }
   EXPECT_EQ(files.OpenHandleCount(), 0u);
   EXPECT_EQ(SettingText(kRegistrationKey, u"Temp"),
-            outcome.temporaryFolderSettingAfter ? u"true" : u"<none>");
+            outcome.settingAfter == TemporaryFolderSetting::kLeftTrue ? u"true" : u"<none>");
   EXPECT_FALSE(keys.KeyExists(kInstallationKey)) << "setting 0 is written only after expansion";
   EXPECT_EQ(files.CallCount(Operation::kRemoveFile), 0u);
 }

@@ -23,8 +23,10 @@ class BootstrapServices {
   // Creates the named mutex, initially owned, and keeps it until the process ends. False when it
   // cannot be created or another instance created it already.
   virtual bool ClaimSingleInstance(const WideChar* mutexName) = 0;
-  // The full path of the module's file, at most capacity units; may be cut short unterminated.
-  virtual void ModuleFileName(platform::ModuleHandle module, WideChar* path, uint32_t capacity) = 0;
+  // The full path of the module's file into at most capacity units. False when the whole path
+  // and its terminator did not fit (the buffer then holds a cut-short, perhaps unterminated path)
+  // or the name could not be had at all.
+  virtual bool ModuleFileName(platform::ModuleHandle module, WideChar* path, uint32_t capacity) = 0;
 
   // Creates the modeless dialog from the module's template, hidden; null on failure. The handle
   // becomes the process-wide dialog that the pump and the launcher use.
@@ -33,8 +35,8 @@ class BootstrapServices {
   virtual void ShowDialog(WindowHandle dialog, int showCommand) = 0;
   virtual void SetDialogItemText(WindowHandle dialog, int itemId, const WideChar* text) = 0;
   virtual void DestroyDialog(WindowHandle dialog) = 0;
-  // Dispatches every waiting message without blocking. The result carries no meaning.
-  virtual bool PumpMessages() = 0;
+  // Dispatches every waiting message without blocking.
+  virtual void PumpMessages() = 0;
 
   virtual void Sleep(uint32_t milliseconds) = 0;
   // A modal message box; returns when the user has closed it.

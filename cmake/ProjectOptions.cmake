@@ -1,8 +1,28 @@
 # Compiler settings shared by every target of the project.
 
-# project_options(<target>): warnings as errors, and the sanitizers when asked for.
+# The libraries that the shipped Windows program is made of. On Windows each of them is built
+# for size (shipped_code_options) by its own call of project_options.
+set(SHIPPED_LIBRARIES platform lzw_codec lzw_stream registry bootstrap_sequence
+    bootstrap_windows_services bootstrap_win32)
+
+# shipped_code_options(<target>): no exception or unwind tables, and one section per function and
+# datum so that the link drops whatever the program does not reach. Function-local statics need
+# no thread-safe guard: the program reaches each of them first on its main thread, before the
+# launcher thread exists. Type information stays, for the tests that derive from the stream and
+# codec classes.
+function(shipped_code_options target)
+  target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-asynchronous-unwind-tables
+                                           -fno-threadsafe-statics -ffunction-sections
+                                           -fdata-sections)
+endfunction()
+
+# project_options(<target>): warnings as errors, and the sanitizers when asked for; on Windows
+# the size options for the libraries of the shipped program.
 function(project_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  if(WIN32 AND target IN_LIST SHIPPED_LIBRARIES)
+    shipped_code_options(${target})
+  endif()
   if(ENABLE_SANITIZERS)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all
                                              -fno-omit-frame-pointer)

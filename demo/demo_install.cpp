@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/install_path.h"
+#include "platform/win32/api_text.h"
 #include "stream/expand_stream.h"
 #include "stream/resource_stream.h"
 
@@ -15,13 +16,11 @@ namespace {
 constexpr WideChar kPayloadType[] = u"COMPRESSED";
 constexpr WideChar kSetupPayload[] = u"ZIVEDERAVO.EXE";  // this program itself; not installed
 
-const wchar_t* Win(const WideChar* text) {
-  return reinterpret_cast<const wchar_t*>(text);
-}
+using platform::ApiText;
 
 BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names) {
   if (!IS_INTRESOURCE(name)) {
-    std::u16string text(reinterpret_cast<const WideChar*>(name));
+    std::u16string text(platform::ProjectText(name));
     if (text != kSetupPayload)
       reinterpret_cast<std::vector<std::u16string>*>(names)->push_back(text);
   }
@@ -70,17 +69,18 @@ bool InstallDemoFiles(const WideChar* commandLine, std::u16string* problem) {
     *problem = u"The bootstrapper's path is not in the registry.";
     return false;
   }
-  HMODULE module = LoadLibraryExW(Win(bootstrapper.c_str()), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = LoadLibraryExW(ApiText(bootstrapper.c_str()), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (module == nullptr) {
     *problem = u"Cannot open " + bootstrapper + u".";
     return false;
   }
   std::vector<std::u16string> payloads;
-  EnumResourceNamesW(module, Win(kPayloadType), CollectName, reinterpret_cast<LONG_PTR>(&payloads));
+  EnumResourceNamesW(module, ApiText(kPayloadType), CollectName,
+                     reinterpret_cast<LONG_PTR>(&payloads));
 
   stream::FileStream log;
   const bool folderReady =
-      CreateDirectoryW(Win(kDemoFolder), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+      CreateDirectoryW(ApiText(kDemoFolder), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
   if (!folderReady || log.Create(kLogFile) != 0) {
     FreeLibrary(module);
     *problem = u"Cannot write " + std::u16string(kLogFile) + u".";

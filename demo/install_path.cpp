@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/api_text.h"
 #include "registry/settings_registry.h"
 
 namespace demo {
@@ -14,15 +15,14 @@ bool ReadInstallPath(std::u16string* path) {
 
   HKEY key = nullptr;
   if (RegOpenKeyExW(static_cast<HKEY>(registry::KeyHandle(setting.rootKey)),
-                    reinterpret_cast<const wchar_t*>(setting.subKey), 0, KEY_QUERY_VALUE,
-                    &key) != ERROR_SUCCESS) {
+                    platform::ApiText(setting.subKey), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
     return false;
   }
   WideChar value[kRegistryTextUnits] = {};
   DWORD type = 0;
   DWORD size = sizeof(value) - sizeof(WideChar);  // keeps room for a terminator it may lack
-  const LONG status = RegQueryValueExW(key, reinterpret_cast<const wchar_t*>(setting.valueName),
-                                       nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  const LONG status = RegQueryValueExW(key, platform::ApiText(setting.valueName), nullptr, &type,
+                                       reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS || type != REG_SZ) return false;
   *path = value;

@@ -11,6 +11,7 @@
 
 #include "demo/demo_install.h"
 #include "demo/progress_window.h"
+#include "platform/win32/api_text.h"
 
 namespace {
 
@@ -19,21 +20,19 @@ constexpr WideChar kCaption[] = u"NOVRASK Wyxicon Demo Setup";
 // window alone.
 constexpr DWORD kShowTime = 3000;
 
-const wchar_t* Win(const WideChar* text) {
-  return reinterpret_cast<const wchar_t*>(text);
-}
+using platform::ApiText;
 
 bool StartedWithInstall(const wchar_t* commandLine) {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(commandLine, &count);
   if (arguments == nullptr) return false;
-  const bool install = count == 2 && lstrcmpW(arguments[1], Win(u"INSTALL")) == 0;
+  const bool install = count == 2 && lstrcmpW(arguments[1], ApiText(u"INSTALL")) == 0;
   LocalFree(arguments);
   return install;
 }
 
 void ShowProblem(const std::u16string& problem) {
-  MessageBoxW(nullptr, Win(problem.c_str()), Win(kCaption), MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, ApiText(problem.c_str()), ApiText(kCaption), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -47,8 +46,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   HWND window = demo::ShowProgressWindow(instance);
   demo::KeepAlive(window, kShowTime);
   std::u16string problem;
-  const bool installed =
-      demo::InstallDemoFiles(reinterpret_cast<const WideChar*>(commandLine), &problem);
+  const bool installed = demo::InstallDemoFiles(platform::ProjectText(commandLine), &problem);
   if (window != nullptr) DestroyWindow(window);
   if (!installed) {
     ShowProblem(problem);

@@ -1,13 +1,10 @@
 #include "demo/progress_window.h"
 
+#include "platform/win32/api_text.h"
+
 namespace demo {
-namespace {
 
-const wchar_t* Win(const WideChar* text) {
-  return reinterpret_cast<const wchar_t*>(text);
-}
-
-}  // namespace
+using platform::ApiText;
 
 HWND ShowProgressWindow(HINSTANCE instance) {
   constexpr int kWidth = 360;
@@ -15,11 +12,11 @@ HWND ShowProgressWindow(HINSTANCE instance) {
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
   // The system's dialog class paints a plain background and needs no window class of our own.
-  HWND window = CreateWindowExW(0, WC_DIALOG, Win(u"NOVRASK Wyxicon Demo Setup"),
+  HWND window = CreateWindowExW(0, WC_DIALOG, ApiText(u"NOVRASK Wyxicon Demo Setup"),
                                 WS_POPUP | WS_CAPTION | WS_BORDER, x, y, kWidth, kHeight, nullptr,
                                 nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
-  CreateWindowExW(0, L"STATIC", Win(u"Installing the NOVRASK Wyxicon demo files..."),
+  CreateWindowExW(0, L"STATIC", ApiText(u"Installing the NOVRASK Wyxicon demo files..."),
                   WS_CHILD | WS_VISIBLE | SS_CENTER, 10, 30, kWidth - 20, 20, window, nullptr,
                   instance, nullptr);
   ShowWindow(window, SW_SHOW);

@@ -58,10 +58,9 @@ function(add_setup_program target)
 
   add_executable(${target} WIN32 ${rc_file} ${depends})
   project_options(${target})
-  if(ARG_NO_DIALOG_TEMPLATE)
-    target_link_libraries(${target} PRIVATE bootstrap_win32)
-  else()
-    target_link_libraries(${target} PRIVATE bootstrap_program)
+  target_link_libraries(${target} PRIVATE bootstrap_win32)
+  if(NOT ARG_NO_DIALOG_TEMPLATE)
+    target_link_libraries(${target} PRIVATE initializer_dialog_resource)
   endif()
 endfunction()
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "bootstrap/fatal_messages.h"
-
 namespace bootstrap::testing {
 
 void RecordingServices::Record(const std::string& entry) {
@@ -20,11 +18,12 @@ bool RecordingServices::ClaimSingleInstance(const WideChar* mutexName) {
   return !anotherInstanceRuns;
 }
 
-void RecordingServices::ModuleFileName(platform::ModuleHandle, WideChar* path, uint32_t capacity) {
+bool RecordingServices::ModuleFileName(platform::ModuleHandle, WideChar* path, uint32_t capacity) {
   Record("ModuleFileName " + std::to_string(capacity));
   // As the kernel does: copy what fits, terminated only when the terminator fits too.
   const size_t units = std::min<size_t>(moduleFileName.size() + 1, capacity);
   std::copy_n(moduleFileName.c_str(), units, path);
+  return moduleFileName.size() < capacity;
 }
 
 WindowHandle RecordingServices::CreateProgressDialog(platform::ModuleHandle module,
@@ -50,9 +49,8 @@ void RecordingServices::DestroyDialog(WindowHandle dialog) {
   Record("DestroyDialog " + DialogName(dialog));
 }
 
-bool RecordingServices::PumpMessages() {
+void RecordingServices::PumpMessages() {
   Record("PumpMessages");
-  return !pumpSeesQuitMessage;
 }
 
 void RecordingServices::Sleep(uint32_t milliseconds) {
@@ -73,10 +71,6 @@ bool RecordingServices::StartLauncher() {
   launcherRunning = true;
   pollsLeft = pollsWhileSetupRuns;
   if (onLaunch) onLaunch();
-  if (setupProgramFailsToStart) {
-    const FatalMessage message = ComposeFatalMessage(INS007);
-    ShowMessage(dialogToCreate, message.text, message.caption, message.flags);
-  }
   return true;
 }
 

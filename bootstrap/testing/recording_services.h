@@ -27,22 +27,22 @@ class RecordingServices final : public BootstrapServices {
   std::u16string moduleFileName = u"C:\\Program Files\\Quorlith\\setup.exe";
   WindowHandle dialogToCreate = reinterpret_cast<WindowHandle>(0xD1A1);
   bool launcherThreadStarts = true;
-  bool setupProgramFailsToStart = false;  // the launcher shows INS007 itself
-  int pollsWhileSetupRuns = 0;            // done-flag tests that still find it false
-  bool pumpSeesQuitMessage = false;
+  // The launcher reports this with its own message, which is not played here.
+  bool setupProgramFailsToStart = false;
+  int pollsWhileSetupRuns = 0;  // done-flag tests that still find it false
   // Runs when the launcher thread starts, as the setup program would see the machine.
   std::function<void()> onLaunch;
 
   const std::vector<ShownMessage>& Messages() const { return messages; }
 
   bool ClaimSingleInstance(const WideChar* mutexName) override;
-  void ModuleFileName(platform::ModuleHandle module, WideChar* path, uint32_t capacity) override;
+  bool ModuleFileName(platform::ModuleHandle module, WideChar* path, uint32_t capacity) override;
   WindowHandle CreateProgressDialog(platform::ModuleHandle module,
                                     const WideChar* templateName) override;
   void ShowDialog(WindowHandle dialog, int showCommand) override;
   void SetDialogItemText(WindowHandle dialog, int itemId, const WideChar* text) override;
   void DestroyDialog(WindowHandle dialog) override;
-  bool PumpMessages() override;
+  void PumpMessages() override;
   void Sleep(uint32_t milliseconds) override;
   void ShowMessage(WindowHandle owner, const WideChar* text, const WideChar* caption,
                    uint32_t flags) override;

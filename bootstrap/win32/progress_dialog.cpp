@@ -34,7 +34,7 @@ INT_PTR CALLBACK InitializerDialogProc(HWND window, UINT message, WPARAM, LPARAM
   }
 }
 
-bool PumpMessages() {
+void PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
     // A message is waiting, so this does not block; zero means WM_QUIT, which is dropped so that
@@ -45,7 +45,6 @@ bool PumpMessages() {
       DispatchMessageW(&message);
     }
   }
-  return true;
 }
 
 }  // namespace bootstrap

@@ -12,7 +12,7 @@ extern HWND progressDialog;
 INT_PTR CALLBACK InitializerDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Dispatches every message waiting for the calling thread and returns when the queue is empty.
-// A quit message is taken off the queue and dropped. Always true.
-bool PumpMessages();
+// A quit message is taken off the queue and dropped.
+void PumpMessages();
 
 }  // namespace bootstrap

@@ -209,13 +209,13 @@ class PumpMessagesTest : public ProgressDialogTest {
 
 TEST_F(PumpMessagesTest, ReturnsAtOnceOnAnEmptyQueue) {
   ASSERT_TRUE(QueueIsEmpty());
-  EXPECT_TRUE(PumpMessages());
+  PumpMessages();
   EXPECT_TRUE(chainSeen.empty());
 }
 
 TEST_F(PumpMessagesTest, HandlesMessagesPostedWhileDispatchingAndReturnsWithTheQueueEmpty) {
   PostMessageW(chain, kChainMessage, 0, 0);
-  EXPECT_TRUE(PumpMessages());
+  PumpMessages();
   EXPECT_EQ(chainSeen, (std::vector<WPARAM>{0, 1, 2, 3, 4}));
   EXPECT_TRUE(QueueIsEmpty());
 }
@@ -224,7 +224,7 @@ TEST_F(PumpMessagesTest, DropsAQuitMessageAndDispatchesWhatSurroundsIt) {
   PostMessageW(chain, kChainMessage, kChainLength - 1, 0);
   PostQuitMessage(3);
   PostMessageW(chain, kChainMessage, kChainLength - 1, 0);
-  EXPECT_TRUE(PumpMessages());
+  PumpMessages();
   EXPECT_EQ(chainSeen.size(), 2u);
   EXPECT_TRUE(QueueIsEmpty());
   MSG message;

@@ -8,6 +8,7 @@
 #include "bootstrap/bootstrap_literals.h"
 #include "bootstrap/fatal_messages.h"
 #include "bootstrap/win32/progress_dialog.h"
+#include "platform/win32/api_text.h"
 
 namespace bootstrap {
 
@@ -15,10 +16,6 @@ std::atomic<bool> launcherDone{false};
 std::atomic<bool> launchFailed{false};
 
 namespace {
-
-const wchar_t* AsApiText(const WideChar* text) {
-  return reinterpret_cast<const wchar_t*>(text);
-}
 
 void __cdecl LauncherThreadEntry(void*) {
   LaunchAndWait();
@@ -31,9 +28,9 @@ void LaunchAndWait() {
   launch.cbSize = sizeof(launch);
   launch.fMask =
       SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_DOENVSUBST | SEE_MASK_FLAG_NO_UI;
-  launch.lpVerb = AsApiText(kLaunchVerb);
-  launch.lpFile = AsApiText(kExpandedFile);
-  launch.lpParameters = AsApiText(kLaunchParameters);
+  launch.lpVerb = platform::ApiText(kLaunchVerb);
+  launch.lpFile = platform::ApiText(kExpandedFile);
+  launch.lpParameters = platform::ApiText(kLaunchParameters);
   launch.nShow = SW_SHOW;
 
   if (ShellExecuteExW(&launch)) {
@@ -42,7 +39,8 @@ void LaunchAndWait() {
     WaitForSingleObject(launch.hProcess, INFINITE);
   } else {
     const FatalMessage message = ComposeFatalMessage(INS007);
-    MessageBoxW(progressDialog, AsApiText(message.text), AsApiText(message.caption), message.flags);
+    MessageBoxW(progressDialog, platform::ApiText(message.text), platform::ApiText(message.caption),
+                message.flags);
     launchFailed.store(true);
   }
   launcherDone.store(true);

@@ -9,13 +9,13 @@ namespace bootstrap {
 class Win32BootstrapServices final : public BootstrapServices {
  public:
   bool ClaimSingleInstance(const WideChar* mutexName) override;
-  void ModuleFileName(platform::ModuleHandle module, WideChar* path, uint32_t capacity) override;
+  bool ModuleFileName(platform::ModuleHandle module, WideChar* path, uint32_t capacity) override;
   WindowHandle CreateProgressDialog(platform::ModuleHandle module,
                                     const WideChar* templateName) override;
   void ShowDialog(WindowHandle dialog, int showCommand) override;
   void SetDialogItemText(WindowHandle dialog, int itemId, const WideChar* text) override;
   void DestroyDialog(WindowHandle dialog) override;
-  bool PumpMessages() override;
+  void PumpMessages() override;
   void Sleep(uint32_t milliseconds) override;
   void ShowMessage(WindowHandle owner, const WideChar* text, const WideChar* caption,
                    uint32_t flags) override;

@@ -58,23 +58,30 @@ class Run:
         self.dialogs_created = len(_DIALOG_CALL.findall(trace))
 
 
+_SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+
+
 def _ensure_display():
-    """Starts a private Xvfb when the caller has no display; returns it to be stopped, or None."""
+    """Gives this process a display when it has none: scripts/virtual-display runs a placeholder
+    that reports the display and holds it open. Returns the holder to be stopped, or None."""
     if os.environ.get("DISPLAY"):
         return None
-    for number in range(130, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(
-                f"/tmp/.X{number}-lock"):
-            server = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(50):
-                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                    break
-                time.sleep(0.1)
-            os.environ["DISPLAY"] = f":{number}"
-            return server
-    raise RuntimeError("no free X display number")
+    holder = subprocess.Popen(
+        [os.path.join(_SCRIPTS, "virtual-display"), "sh", "-c", 'echo "$DISPLAY"; exec cat'],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    display = holder.stdout.readline().strip()
+    if not display:
+        holder.wait()
+        raise RuntimeError("scripts/virtual-display gave no display")
+    os.environ["DISPLAY"] = display
+    return holder
+
+
+def _stop_display(holder):
+    """Ends the placeholder; the script then stops the display it started for it."""
+    holder.stdin.close()
+    holder.wait(timeout=30)
+    del os.environ["DISPLAY"]
 
 
 def windows_of(pid, caption_pattern):
@@ -92,13 +99,7 @@ class WineSession:
         self.prefix = tempfile.mkdtemp(prefix="e2e-wine.")
         self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDLLOVERRIDES="mscoree,mshtml=",
                         WINEDEBUG="-all,+relay")
-        template = os.environ.get("WINE_TEMPLATE_PREFIX", "")
-        if template and os.path.isfile(os.path.join(template, "system.reg")):
-            subprocess.run(["cp", "-a", template + "/.", self.prefix + "/"], check=True)
-        else:
-            subprocess.run(["wineboot", "-i"], env=dict(self.env, WINEDEBUG="-all"),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-            self.wait_for_wineserver()
+        subprocess.run([os.path.join(_SCRIPTS, "wine-prefix"), self.prefix], check=True)
         self._trace_only(TRACED_CALLS)
 
     def __enter__(self):
@@ -109,7 +110,7 @@ class WineSession:
                        stderr=subprocess.DEVNULL)
         shutil.rmtree(self.prefix, ignore_errors=True)
         if self._display_server:
-            self._display_server.terminate()
+            _stop_display(self._display_server)
 
     def _trace_only(self, calls):
         """Limits the relay trace to the given calls, in the prefix's user registry."""

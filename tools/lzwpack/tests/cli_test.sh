@@ -12,12 +12,8 @@ tool=$1
 work=$(mktemp -d)
 if $wine_mode; then
   export WINEPREFIX=$work/.wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-  if [ -f "${WINE_TEMPLATE_PREFIX:-}/system.reg" ]; then
-    cp -a "$WINE_TEMPLATE_PREFIX" "$WINEPREFIX"
-  else
-    wineboot -i >/dev/null 2>&1
-  fi
   trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+  "$(dirname "$0")/../../../scripts/wine-prefix" "$WINEPREFIX" || exit 1
   lzw() { wine "$tool" "$@"; }
 else
   trap 'rm -rf "$work"' EXIT
