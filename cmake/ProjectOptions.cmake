@@ -8,8 +8,7 @@ set(SHIPPED_LIBRARIES platform lzw_codec lzw_stream registry bootstrap_sequence
 # shipped_code_options(<target>): no exception or unwind tables, and one section per function and
 # datum so that the link drops whatever the program does not reach. Function-local statics need
 # no thread-safe guard: the program reaches each of them first on its main thread, before the
-# launcher thread exists. Type information stays, for the tests that derive from the stream and
-# codec classes.
+# launcher thread exists.
 function(shipped_code_options target)
   target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-asynchronous-unwind-tables
                                            -fno-threadsafe-statics -ffunction-sections
@@ -20,6 +19,11 @@ endfunction()
 # the size options for the libraries of the shipped program.
 function(project_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  # No Windows code of the project asks for type information, and the shipped program must not
+  # carry it; its tests are built the same way, so that they may derive from its classes.
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -fno-rtti)
+  endif()
   if(WIN32 AND target IN_LIST SHIPPED_LIBRARIES)
     shipped_code_options(${target})
   endif()
