@@ -54,7 +54,7 @@ class BootstrapSequence {
     failure = ExpandSetupProgram();
     if (failure != kNoFailure) return failure;
 
-    settings.WriteSetting(SETTING_INSTALL_PATH, modulePath);
+    settings.WriteSetting(registry::SETTING_INSTALL_PATH, modulePath);
     const int exitCode = LaunchAndAwaitSetupProgram();
     CleanUp();
     return exitCode;
@@ -64,10 +64,10 @@ class BootstrapSequence {
     const uint32_t attributes = fileSystem.FileAttributes(kWorkingFolder);
     if (attributes == platform::kInvalidFileAttributes) {
       if (!fileSystem.MakeDirectory(kWorkingFolder)) {
-        settings.RemoveSettingKey(SETTING_TEMP_FOLDER);
+        settings.RemoveSettingKey(registry::SETTING_TEMP_FOLDER);
         return ShowFatal(INS001, nullptr);
       }
-      settings.WriteSetting(SETTING_TEMP_FOLDER, kTrueText);
+      settings.WriteSetting(registry::SETTING_TEMP_FOLDER, kTrueText);
       return kNoFailure;
     }
     if ((attributes & platform::kFileAttributeDirectory) == 0) return ShowFatal(INS003, nullptr);
@@ -123,10 +123,10 @@ class BootstrapSequence {
     PumpWhilePausing();
     fileSystem.RemoveFile(kExpandedFile);
     fileSystem.RemoveDirectory(kWorkingFolder);
-    settings.RemoveSettingKey(SETTING_TEMP_FOLDER);
-    settings.RemoveSettingKey(SETTING_SUCCESS);
-    settings.RemoveSettingKey(SETTING_INSTALL_PATH);
-    settings.RemoveSettingKey(SETTING_VENDOR_ROOT);
+    settings.RemoveSettingKey(registry::SETTING_TEMP_FOLDER);
+    settings.RemoveSettingKey(registry::SETTING_SUCCESS);
+    settings.RemoveSettingKey(registry::SETTING_INSTALL_PATH);
+    settings.RemoveSettingKey(registry::SETTING_VENDOR_ROOT);
   }
 
   void PumpWhilePausing() {
@@ -146,7 +146,7 @@ class BootstrapSequence {
   platform::FileSystem& fileSystem;
   platform::ModuleHandle instance;
   // Constructed in this order and destroyed in the reverse one.
-  SettingsRegistry settings;
+  registry::SettingsRegistry settings;
   ResourceStream source;
   ResourceStream destination;
   WideChar modulePath[kModulePathUnits] = {};
