@@ -53,7 +53,7 @@ class BootstrapSequence {
     if (failure != kNoFailure) return failure;
 
     // A path cut short would name a file that does not exist; nothing is better than that.
-    if (modulePathWhole) settings.WriteSetting(SETTING_INSTALL_PATH, modulePath);
+    if (modulePathWhole) settings.WriteSetting(registry::SETTING_INSTALL_PATH, modulePath);
     const int exitCode = LaunchAndAwaitSetupProgram();
     CleanUp();
     return exitCode;
@@ -63,10 +63,10 @@ class BootstrapSequence {
     const uint32_t attributes = fileSystem.FileAttributes(kWorkingFolder);
     if (attributes == platform::kInvalidFileAttributes) {
       if (!fileSystem.MakeDirectory(kWorkingFolder).ok()) {
-        settings.RemoveSettingKey(SETTING_TEMP_FOLDER);
+        settings.RemoveSettingKey(registry::SETTING_TEMP_FOLDER);
         return ShowFatal(INS001, nullptr);
       }
-      settings.WriteSetting(SETTING_TEMP_FOLDER, kTrueText);
+      settings.WriteSetting(registry::SETTING_TEMP_FOLDER, kTrueText);
       return kNoFailure;
     }
     if ((attributes & platform::kFileAttributeDirectory) == 0) return ShowFatal(INS003, nullptr);
@@ -122,10 +122,10 @@ class BootstrapSequence {
     PumpWhilePausing();
     fileSystem.RemoveFile(kExpandedFile);
     fileSystem.RemoveDirectory(kWorkingFolder);
-    settings.RemoveSettingKey(SETTING_TEMP_FOLDER);
-    settings.RemoveSettingKey(SETTING_SUCCESS);
-    settings.RemoveSettingKey(SETTING_INSTALL_PATH);
-    settings.RemoveSettingKey(SETTING_VENDOR_ROOT);
+    settings.RemoveSettingKey(registry::SETTING_TEMP_FOLDER);
+    settings.RemoveSettingKey(registry::SETTING_SUCCESS);
+    settings.RemoveSettingKey(registry::SETTING_INSTALL_PATH);
+    settings.RemoveSettingKey(registry::SETTING_VENDOR_ROOT);
   }
 
   void PumpWhilePausing() {
@@ -145,7 +145,7 @@ class BootstrapSequence {
   platform::FileSystem& fileSystem;
   platform::ModuleHandle instance;
   // Constructed in this order and destroyed in the reverse one.
-  SettingsRegistry settings;
+  registry::SettingsRegistry settings;
   stream::ResourceStream source;
   stream::ResourceStream destination;
   WideChar modulePath[kModulePathUnits] = {};

@@ -149,7 +149,7 @@ class BootstrapSequenceTest : public ::testing::Test {
   const std::vector<uint8_t> plain = SetupProgramBytes();
   platform::ModuleHandle instance = reinterpret_cast<platform::ModuleHandle>(0x400000);
   MemoryFileSystem files;
-  registry::MemoryRegistry keys;
+  registry::testing::MemoryRegistry keys;
   CallJournal journal{files, keys};
   JournalingFileSystem fileSystem{files, journal};
   JournalingRegistry registryApi{keys, journal};

@@ -8,16 +8,23 @@
 #include "registry/memory_registry.h"
 #include "registry/settings_registry.h"
 
+namespace registry {
 namespace {
 
-using registry::MemoryRegistry;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::MemoryRegistry;
 
 constexpr char16_t kVendorKey[] = u"Software\\Quorlith";
 constexpr char16_t kProductKey[] = u"Software\\Quorlith\\NOVRASKwyxicon";
 constexpr char16_t kRegistrationKey[] = u"Software\\Quorlith\\NOVRASKwyxicon\\Registration";
 constexpr char16_t kInstallationKey[] = u"Software\\Quorlith\\NOVRASKwyxicon\\Installation";
+
+std::u16string ValueText(const MemoryRegistry& memory, const std::u16string& path,
+                         const WideChar* name) {
+  const auto value = memory.FindValue(path, name);
+  return value ? value->Text() : u"<none>";
+}
 
 size_t LinesContaining(const std::vector<std::string>& log, const std::string& text) {
   return std::count_if(log.begin(), log.end(), [&text](const std::string& line) {
@@ -33,22 +40,22 @@ TEST(DeleteKeyTree, RemovesChildrenBottomUpAndTheStartingKeyLast) {
   memory.AddKey(u"Beside");
   memory.LogCalls(true);
 
-  SettingsRegistry(memory).DeleteKeyTree(registry::LocalMachine(), u"T");
+  SettingsRegistry(memory).DeleteKeyTree(LocalMachine(), u"T");
 
   EXPECT_THAT(memory.CallLog(),
               ElementsAre("OpenKey T ENUMERATE_SUB_KEYS",  //
                           "EnumKey T 0 a",                 //
-                          "OpenKey T\\a ENUMERATE_SUB_KEYS", "EnumKey T\\a 0 b",
-                          "OpenKey T\\a\\b ENUMERATE_SUB_KEYS",
+                          "OpenKeyAsItself T\\a ENUMERATE_SUB_KEYS", "EnumKey T\\a 0 b",
+                          "OpenKeyAsItself T\\a\\b ENUMERATE_SUB_KEYS",
                           "EnumKey T\\a\\b 0 -> NO_MORE_ITEMS", "CloseKey T\\a\\b",
-                          "DeleteKey T\\a\\b",                //
-                          "EnumKey T\\a 0 -> NO_MORE_ITEMS",  //
-                          "CloseKey T\\a", "DeleteKey T\\a",  //
-                          "EnumKey T 0 c",                    //
-                          "OpenKey T\\c ENUMERATE_SUB_KEYS",  //
-                          "EnumKey T\\c 0 -> NO_MORE_ITEMS",  //
-                          "CloseKey T\\c", "DeleteKey T\\c",  //
-                          "EnumKey T 0 -> NO_MORE_ITEMS",     //
+                          "DeleteKey T\\a\\b",                        //
+                          "EnumKey T\\a 0 -> NO_MORE_ITEMS",          //
+                          "CloseKey T\\a", "DeleteKey T\\a",          //
+                          "EnumKey T 0 c",                            //
+                          "OpenKeyAsItself T\\c ENUMERATE_SUB_KEYS",  //
+                          "EnumKey T\\c 0 -> NO_MORE_ITEMS",          //
+                          "CloseKey T\\c", "DeleteKey T\\c",          //
+                          "EnumKey T 0 -> NO_MORE_ITEMS",             //
                           "CloseKey T", "DeleteKey T"));
   EXPECT_THAT(memory.SubkeyNames(u""), ElementsAre(u"Beside"));
   EXPECT_EQ(memory.OpenHandleCount(), 0u);
@@ -61,8 +68,64 @@ TEST(DeleteKeyTree, RemovesEveryChildWhateverItsNameLength) {
     MemoryRegistry memory;
     memory.AddValue(u"K", u"Value", u"v");
     for (const auto& child : children) memory.AddValue(u"K\\" + child, u"Inner", u"i");
-    SettingsRegistry(memory).DeleteKeyTree(registry::LocalMachine(), u"K");
+    SettingsRegistry(memory).DeleteKeyTree(LocalMachine(), u"K");
     EXPECT_FALSE(memory.KeyExists(u"K")) << children.size();
+  }
+}
+
+// A link below the starting key goes as itself: the walk opens it as the link, finds no subkeys
+// there and deletes it, so nothing of the tree it names is listed or deleted, and that tree stays
+// whole with its values. A sibling that may not be deleted, listed after the link, keeps the
+// link's parent in place to show that the link itself is gone.
+TEST(RemoveSettingKey, RemovesALinkAsItselfAndLeavesTheTreeItNamesWhole) {
+  const struct {
+    int32_t setting;
+    const char16_t* link;
+    const char16_t* target;
+    const char16_t* keptSibling;  // refused deletion, or none
+  } cases[] = {
+      {SETTING_VENDOR_ROOT, u"Software\\Quorlith\\Link", u"Software\\Victim", nullptr},
+      {SETTING_TEMP_FOLDER, u"Software\\Quorlith\\NOVRASKwyxicon\\Registration\\Link",
+       u"Software\\Victim", u"Zulu"},
+      {SETTING_VENDOR_ROOT, u"Software\\Quorlith\\Dangling", u"Software\\Nowhere", nullptr},
+      {SETTING_VENDOR_ROOT, u"Software\\Quorlith\\NOVRASKwyxicon\\Loop", u"Software\\Quorlith",
+       u"Zulu"},
+  };
+  for (const auto& c : cases) {
+    const std::u16string link = c.link;
+    const std::string shownLink = WideToUtf8(c.link);
+    SCOPED_TRACE(shownLink);
+    MemoryRegistry memory;
+    memory.AddValue(u"Software\\Victim", u"Own", u"v");
+    memory.AddValue(u"Software\\Victim\\Inner\\Deep", u"Deep", u"d");
+    memory.AddKey(u"Software\\Victim\\Other");
+    memory.AddValue(kRegistrationKey, u"Temp", u"true");
+    memory.AddLink(link, c.target);
+    const std::u16string parent = link.substr(0, link.rfind(u'\\'));
+    if (c.keptSibling != nullptr) {
+      memory.AddKey(parent + u"\\" + c.keptSibling);
+      memory.RefuseDelete(parent + u"\\" + c.keptSibling);
+    }
+    memory.LogCalls(true);
+
+    SettingsRegistry(memory).RemoveSettingKey(c.setting);
+
+    EXPECT_THAT(memory.SubkeyNames(u"Software\\Victim"), ElementsAre(u"Inner", u"Other"));
+    EXPECT_THAT(memory.SubkeyNames(u"Software\\Victim\\Inner"), ElementsAre(u"Deep"));
+    EXPECT_EQ(ValueText(memory, u"Software\\Victim", u"Own"), u"v");
+    EXPECT_EQ(ValueText(memory, u"Software\\Victim\\Inner\\Deep", u"Deep"), u"d");
+    const auto& log = memory.CallLog();
+    EXPECT_THAT(log,
+                ::testing::IsSupersetOf({"OpenKeyAsItself " + shownLink + " ENUMERATE_SUB_KEYS",
+                                         "EnumKey " + shownLink + " 0 -> NO_MORE_ITEMS",
+                                         "DeleteKey " + shownLink}));
+    EXPECT_EQ(LinesContaining(log, shownLink + "\\"), 0u) << "nothing is reached through the link";
+    if (c.keptSibling != nullptr) {
+      EXPECT_THAT(memory.SubkeyNames(parent), ElementsAre(c.keptSibling));
+    } else {
+      EXPECT_FALSE(memory.KeyExists(kVendorKey));
+    }
+    EXPECT_EQ(memory.OpenHandleCount(), 0u);
   }
 }
 
@@ -191,3 +254,4 @@ TEST(RemoveSettingKey, LeavesATreeThatGrowsPastThePathBufferInPlace) {
 }
 
 }  // namespace
+}  // namespace registry

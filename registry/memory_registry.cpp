@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace registry {
+namespace registry::testing {
 
 struct MemoryRegistry::Key {
   struct NamedValue {
@@ -12,12 +12,15 @@ struct MemoryRegistry::Key {
   std::u16string name;
   std::map<std::u16string, std::shared_ptr<Key>> subkeys;  // by folded name: the listing order
   std::map<std::u16string, NamedValue> values;             // by folded name
-  bool deleted = false;                                    // a handle may outlive its key
+  std::optional<std::u16string> linkTarget;  // set on a link: a path below HKEY_LOCAL_MACHINE
+  bool deleted = false;                      // a handle may outlive its key
 };
 
 namespace {
 
 constexpr size_t kMaxKeyNameUnits = 255;  // the platform's limit for one key name
+// Links followed in one lookup before it fails as a missing key would; ends loops of links.
+constexpr int kMaxLinkHops = 16;
 
 // Key and value names compare without regard to the case of Latin letters.
 std::u16string Fold(const std::u16string& text) {
@@ -124,17 +127,40 @@ std::u16string StoredValue::Text() const {
   return text;
 }
 
-std::shared_ptr<MemoryRegistry::Key> MemoryRegistry::CreatePath(
-    std::shared_ptr<Key> key, const std::vector<std::u16string>& parts) {
+Status MemoryRegistry::Follow(std::shared_ptr<Key>* key, int hops) const {
+  if (!(*key)->linkTarget) return kSuccess;
+  if (hops == kMaxLinkHops) return kFileNotFound;
+  std::vector<std::u16string> parts;
+  SplitPath((*key)->linkTarget->c_str(), &parts);  // AddLink keeps only well-formed targets
+  *key = localMachine;
+  return Descend(key, parts, LinkAtEnd::kFollow, hops + 1);
+}
+
+Status MemoryRegistry::Descend(std::shared_ptr<Key>* key, const std::vector<std::u16string>& parts,
+                               LinkAtEnd end, int hops) const {
   for (const std::u16string& part : parts) {
-    std::shared_ptr<Key>& child = key->subkeys[Fold(part)];
+    const Status followed = Follow(key, hops);
+    if (followed != kSuccess) return followed;
+    const auto child = (*key)->subkeys.find(Fold(part));
+    if (child == (*key)->subkeys.end()) return kFileNotFound;
+    *key = child->second;
+  }
+  return end == LinkAtEnd::kFollow ? Follow(key, hops) : kSuccess;
+}
+
+Status MemoryRegistry::CreatePath(std::shared_ptr<Key>* key,
+                                  const std::vector<std::u16string>& parts) {
+  for (const std::u16string& part : parts) {
+    const Status followed = Follow(key, 0);
+    if (followed != kSuccess) return followed;
+    std::shared_ptr<Key>& child = (*key)->subkeys[Fold(part)];
     if (!child) {
       child = std::make_shared<Key>();
       child->name = part;
     }
-    key = child;
+    *key = child;
   }
-  return key;
+  return Follow(key, 0);
 }
 
 MemoryRegistry::MemoryRegistry() : localMachine(std::make_shared<Key>()) {}
@@ -153,17 +179,15 @@ Status MemoryRegistry::ResolveRoot(RegistryKey root, Place* place) const {
   return kSuccess;
 }
 
-Status MemoryRegistry::FindKey(RegistryKey root, const WideChar* path, Place* place) const {
+Status MemoryRegistry::FindKey(RegistryKey root, const WideChar* path, LinkAtEnd end,
+                               Place* place) const {
   const Status rootStatus = ResolveRoot(root, place);
   if (rootStatus != kSuccess) return rootStatus;
   std::vector<std::u16string> parts;
   if (!SplitPath(path, &parts)) return kInvalidParameter;
   std::shared_ptr<Key> key = place->key;
-  for (const std::u16string& part : parts) {
-    const auto child = key->subkeys.find(Fold(part));
-    if (child == key->subkeys.end()) return kFileNotFound;
-    key = child->second;
-  }
+  const Status found = Descend(&key, parts, end, 0);
+  if (found != kSuccess) return found;
   *place = Place{key, JoinPath(place->path, path)};
   return kSuccess;
 }
@@ -193,16 +217,26 @@ Status MemoryRegistry::Log(Status status, const std::u16string& line) {
   return status;
 }
 
-Status MemoryRegistry::OpenKey(RegistryKey root, const WideChar* path, uint32_t access,
-                               RegistryKey* key) {
+Status MemoryRegistry::Open(const char16_t* call, RegistryKey root, const WideChar* path,
+                            uint32_t access, LinkAtEnd end, RegistryKey* key) {
   Place place;
-  Status status = FindKey(root, path, &place);
+  Status status = FindKey(root, path, end, &place);
   if (status == kSuccess && refusedOpens.count(Fold(place.path)) != 0) status = kAccessDenied;
   if (status == kSuccess) *key = AddHandle(place, access);
   Place rootPlace;
   const std::u16string shown =
       ResolveRoot(root, &rootPlace) == kSuccess ? JoinPath(rootPlace.path, path) : u"?";
-  return Log(status, u"OpenKey " + shown + u" " + AccessName(access));
+  return Log(status, call + (u" " + shown) + u" " + AccessName(access));
+}
+
+Status MemoryRegistry::OpenKey(RegistryKey root, const WideChar* path, uint32_t access,
+                               RegistryKey* key) {
+  return Open(u"OpenKey", root, path, access, LinkAtEnd::kFollow, key);
+}
+
+Status MemoryRegistry::OpenKeyAsItself(RegistryKey root, const WideChar* path, uint32_t access,
+                                       RegistryKey* key) {
+  return Open(u"OpenKeyAsItself", root, path, access, LinkAtEnd::kTakeAsItself, key);
 }
 
 Status MemoryRegistry::CreateKey(RegistryKey root, const WideChar* path, uint32_t access,
@@ -216,8 +250,8 @@ Status MemoryRegistry::CreateKey(RegistryKey root, const WideChar* path, uint32_
     if (part.size() > kMaxKeyNameUnits) status = kInvalidParameter;
   }
   if (status == kSuccess && refusedOpens.count(Fold(shown)) != 0) status = kAccessDenied;
+  if (status == kSuccess) status = CreatePath(&place.key, parts);
   if (status == kSuccess) {
-    place.key = CreatePath(place.key, parts);
     place.path = shown;
     *key = AddHandle(place, access);
   }
@@ -273,13 +307,10 @@ Status MemoryRegistry::DeleteKey(RegistryKey root, const WideChar* path) {
   if (status == kSuccess && (!SplitPath(path, &parts) || parts.empty())) {
     status = kInvalidParameter;
   }
-  for (size_t level = 0; status == kSuccess && level + 1 < parts.size(); ++level) {
-    const auto child = parent.key->subkeys.find(Fold(parts[level]));
-    if (child == parent.key->subkeys.end()) {
-      status = kFileNotFound;
-    } else {
-      parent.key = child->second;
-    }
+  if (status == kSuccess) {
+    // Links above the key are followed; the key itself is taken as it is, a link as the link.
+    const std::vector<std::u16string> above(parts.begin(), parts.end() - 1);
+    status = Descend(&parent.key, above, LinkAtEnd::kFollow, 0);
   }
   if (status == kSuccess) {
     const auto target = parent.key->subkeys.find(Fold(parts.back()));
@@ -306,14 +337,33 @@ Status MemoryRegistry::CloseKey(RegistryKey key) {
 
 void MemoryRegistry::AddKey(const std::u16string& path) {
   std::vector<std::u16string> parts;
-  if (SplitPath(path.c_str(), &parts)) CreatePath(localMachine, parts);
+  std::shared_ptr<Key> key = localMachine;
+  if (SplitPath(path.c_str(), &parts)) CreatePath(&key, parts);
+}
+
+void MemoryRegistry::AddLink(const std::u16string& path, const std::u16string& target) {
+  std::vector<std::u16string> parts;
+  std::vector<std::u16string> targetParts;
+  if (!SplitPath(path.c_str(), &parts) || parts.empty() ||
+      !SplitPath(target.c_str(), &targetParts)) {
+    return;
+  }
+  std::shared_ptr<Key> parent = localMachine;
+  const std::vector<std::u16string> above(parts.begin(), parts.end() - 1);
+  if (CreatePath(&parent, above) != kSuccess) return;
+  std::shared_ptr<Key>& link = parent->subkeys[Fold(parts.back())];
+  if (!link) {
+    link = std::make_shared<Key>();
+    link->name = parts.back();
+    link->linkTarget = target;
+  }
 }
 
 void MemoryRegistry::AddValue(const std::u16string& path, const std::u16string& name,
                               const std::u16string& text) {
   std::vector<std::u16string> parts;
-  if (!SplitPath(path.c_str(), &parts)) return;
-  const std::shared_ptr<Key> key = CreatePath(localMachine, parts);
+  std::shared_ptr<Key> key = localMachine;
+  if (!SplitPath(path.c_str(), &parts) || CreatePath(&key, parts) != kSuccess) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.c_str());
   StoredValue value{kRegSz, {bytes, bytes + (text.size() + 1) * sizeof(WideChar)}};
   key->values[Fold(name)] = Key::NamedValue{name, value};
@@ -329,13 +379,13 @@ void MemoryRegistry::RefuseOpen(const std::u16string& path) {
 
 bool MemoryRegistry::KeyExists(const std::u16string& path) const {
   Place place;
-  return FindKey(LocalMachine(), path.c_str(), &place) == kSuccess;
+  return FindKey(LocalMachine(), path.c_str(), LinkAtEnd::kFollow, &place) == kSuccess;
 }
 
 std::vector<std::u16string> MemoryRegistry::SubkeyNames(const std::u16string& path) const {
   std::vector<std::u16string> names;
   Place place;
-  if (FindKey(LocalMachine(), path.c_str(), &place) != kSuccess) return names;
+  if (FindKey(LocalMachine(), path.c_str(), LinkAtEnd::kFollow, &place) != kSuccess) return names;
   for (const auto& subkey : place.key->subkeys) names.push_back(subkey.second->name);
   return names;
 }
@@ -343,10 +393,11 @@ std::vector<std::u16string> MemoryRegistry::SubkeyNames(const std::u16string& pa
 std::optional<StoredValue> MemoryRegistry::FindValue(const std::u16string& path,
                                                      const WideChar* name) const {
   Place place;
-  if (FindKey(LocalMachine(), path.c_str(), &place) != kSuccess) return std::nullopt;
+  if (FindKey(LocalMachine(), path.c_str(), LinkAtEnd::kFollow, &place) != kSuccess)
+    return std::nullopt;
   const auto found = place.key->values.find(Fold(name == nullptr ? u"" : name));
   if (found == place.key->values.end()) return std::nullopt;
   return found->second.value;
 }
 
-}  // namespace registry
+}  // namespace registry::testing

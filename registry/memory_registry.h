@@ -1,8 +1,9 @@
 #pragma once
-// A registry kept in memory, standing in for the platform's on a Linux host and in tests. Keys
-// live below HKEY_LOCAL_MACHINE, hold values and subkeys, are named case-insensitively and are
-// listed in the order of their folded names. Any key can be made to refuse opening or deletion,
-// as a key that the user may not touch would, and every call can be logged in a readable line.
+// A registry kept in memory, standing in for the platform's in tests. Keys live below
+// HKEY_LOCAL_MACHINE, hold values and subkeys, are named case-insensitively and are listed in the
+// order of their folded names. A key can be a link naming another key, followed as the platform
+// follows one. Any key can be made to refuse opening or deletion, as a key that the user may not
+// touch would, and every call can be logged in a readable line.
 
 #include <cstdint>
 #include <map>
@@ -14,7 +15,7 @@
 
 #include "registry/registry_api.h"
 
-namespace registry {
+namespace registry::testing {
 
 struct StoredValue {
   uint32_t type;
@@ -33,6 +34,8 @@ class MemoryRegistry final : public RegistryApi {
 
   Status OpenKey(RegistryKey root, const WideChar* path, uint32_t access,
                  RegistryKey* key) override;
+  Status OpenKeyAsItself(RegistryKey root, const WideChar* path, uint32_t access,
+                         RegistryKey* key) override;
   Status CreateKey(RegistryKey root, const WideChar* path, uint32_t access,
                    RegistryKey* key) override;
   Status SetValue(RegistryKey key, const WideChar* name, uint32_t type, const void* data,
@@ -43,8 +46,12 @@ class MemoryRegistry final : public RegistryApi {
 
   // Set-up and inspection for tests; not logged. Paths are below HKEY_LOCAL_MACHINE.
 
-  // Creates the key and every missing key above it.
+  // Creates the key and every missing key above it, following links as CreateKey does.
   void AddKey(const std::u16string& path);
+  // Makes path a link to target, a path below HKEY_LOCAL_MACHINE that need not exist, creating
+  // the keys above it; a key already at path stays as it is. Opening or creating through the
+  // link reaches target; the link itself has no subkeys and no values of interest.
+  void AddLink(const std::u16string& path, const std::u16string& target);
   // Creates the key if needed and stores text as a REG_SZ with its terminator.
   void AddValue(const std::u16string& path, const std::u16string& name, const std::u16string& text);
   // DeleteKey of this key fails with kAccessDenied, whether it exists yet or not.
@@ -52,6 +59,7 @@ class MemoryRegistry final : public RegistryApi {
   // OpenKey and CreateKey of this key fail with kAccessDenied, whether it exists yet or not.
   void RefuseOpen(const std::u16string& path);
 
+  // The inspections follow links as OpenKey does.
   bool KeyExists(const std::u16string& path) const;
   // The key's subkeys in the order EnumKey lists them; empty when the key is missing.
   std::vector<std::u16string> SubkeyNames(const std::u16string& path) const;
@@ -61,6 +69,7 @@ class MemoryRegistry final : public RegistryApi {
 
   // While on, every RegistryApi call appends one line, e.g.
   //   "OpenKey Software\Quorlith SET_VALUE -> FILE_NOT_FOUND"
+  //   "OpenKeyAsItself Software\Quorlith\Link ENUMERATE_SUB_KEYS"
   //   "CreateKey Software\Quorlith SET_VALUE"
   //   "SetValue Software\Quorlith Temp=true"
   //   "EnumKey Software\Quorlith 0 NOVRASKwyxicon"   (index, then the name listed)
@@ -87,11 +96,20 @@ class MemoryRegistry final : public RegistryApi {
     std::u16string path;
   };
 
-  // Walks down from key along parts, making each missing key; returns the last one.
-  static std::shared_ptr<Key> CreatePath(std::shared_ptr<Key> key,
-                                         const std::vector<std::u16string>& parts);
+  enum class LinkAtEnd { kFollow, kTakeAsItself };
+
+  // Replaces *key by the key it names when it is a link. hops counts the links followed so far
+  // in one lookup, which bounds a chain or a loop of links.
+  Status Follow(std::shared_ptr<Key>* key, int hops) const;
+  // Walks down from *key along parts, following every link before looking a name up in it.
+  Status Descend(std::shared_ptr<Key>* key, const std::vector<std::u16string>& parts, LinkAtEnd end,
+                 int hops) const;
+  // Descends as CreateKey does, making each missing key.
+  Status CreatePath(std::shared_ptr<Key>* key, const std::vector<std::u16string>& parts);
   Status ResolveRoot(RegistryKey root, Place* place) const;
-  Status FindKey(RegistryKey root, const WideChar* path, Place* place) const;
+  Status FindKey(RegistryKey root, const WideChar* path, LinkAtEnd end, Place* place) const;
+  Status Open(const char16_t* call, RegistryKey root, const WideChar* path, uint32_t access,
+              LinkAtEnd end, RegistryKey* key);
   Status ResolveHandle(RegistryKey key, uint32_t access, const Handle** handle) const;
   RegistryKey AddHandle(const Place& place, uint32_t access);
   Status Log(Status status, const std::u16string& line);
@@ -105,4 +123,4 @@ class MemoryRegistry final : public RegistryApi {
   std::vector<std::string> callLog;
 };
 
-}  // namespace registry
+}  // namespace registry::testing

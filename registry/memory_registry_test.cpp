@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace registry {
+namespace registry::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -130,6 +130,73 @@ TEST(MemoryRegistry, RefusedOpenStopsOpenAndCreateAlike) {
   EXPECT_EQ(registry.OpenHandleCount(), 0u);
 }
 
+// Opening or creating through a link reaches the key it names, as the platform does for every
+// link on a path; only OpenKeyAsItself and DeleteKey take a link at the end of the path as itself.
+TEST(MemoryRegistry, FollowsLinksExceptWhereTheKeyIsTakenAsItself) {
+  MemoryRegistry registry;
+  registry.AddValue(u"Target\\Inner", u"V", u"t");
+  registry.AddLink(u"Keys\\Link", u"target");
+  EXPECT_THAT(registry.SubkeyNames(u"Keys"), ElementsAre(u"Link"));
+
+  const RegistryKey followed = Open(registry, u"Keys\\Link", kKeyEnumerateSubKeys);
+  EXPECT_THAT(ListByIndex(registry, followed), ElementsAre(u"Inner"));
+  registry.CloseKey(followed);
+  RegistryKey itself = nullptr;
+  ASSERT_EQ(registry.OpenKeyAsItself(LocalMachine(), u"Keys\\Link", kKeyEnumerateSubKeys, &itself),
+            kSuccess);
+  EXPECT_THAT(ListByIndex(registry, itself), IsEmpty());
+  // Relative to the link's own handle, a path goes on from the key it names.
+  RegistryKey inner = nullptr;
+  ASSERT_EQ(registry.OpenKey(itself, u"Inner", kKeySetValue, &inner), kSuccess);
+  registry.CloseKey(inner);
+  registry.CloseKey(itself);
+
+  // A link above the key is followed even when the key itself is taken as itself.
+  ASSERT_EQ(registry.OpenKeyAsItself(LocalMachine(), u"Keys\\Link\\Inner", kKeySetValue, &inner),
+            kSuccess);
+  const WideChar data[] = u"new";
+  EXPECT_EQ(registry.SetValue(inner, u"V", kRegSz, data, 8), kSuccess);
+  registry.CloseKey(inner);
+  ASSERT_TRUE(registry.FindValue(u"Target\\Inner", u"V").has_value());
+  EXPECT_EQ(registry.FindValue(u"Target\\Inner", u"V")->Text(), u"new");
+
+  RegistryKey created = nullptr;
+  ASSERT_EQ(registry.CreateKey(LocalMachine(), u"Keys\\Link\\Made", kKeySetValue, &created),
+            kSuccess);
+  registry.CloseKey(created);
+  EXPECT_THAT(registry.SubkeyNames(u"Target"), ElementsAre(u"Inner", u"Made"));
+
+  // Deleting the link removes the link; the key it named stays with what it holds.
+  EXPECT_EQ(registry.DeleteKey(LocalMachine(), u"Keys\\Link"), kSuccess);
+  EXPECT_THAT(registry.SubkeyNames(u"Keys"), IsEmpty());
+  EXPECT_THAT(registry.SubkeyNames(u"Target"), ElementsAre(u"Inner", u"Made"));
+  ASSERT_TRUE(registry.FindValue(u"Target\\Inner", u"V").has_value());
+  EXPECT_EQ(registry.FindValue(u"Target\\Inner", u"V")->Text(), u"new");
+  EXPECT_EQ(registry.OpenHandleCount(), 0u);
+}
+
+// A link to a missing key, or a loop of links, cannot be followed; taken as itself it opens and
+// deletes like any key.
+TEST(MemoryRegistry, ALinkThatLeadsNowhereOpensOnlyAsItself) {
+  MemoryRegistry registry;
+  registry.AddLink(u"Keys\\Dangling", u"Nowhere");
+  registry.AddLink(u"Keys\\Loop", u"Keys\\Back");
+  registry.AddLink(u"Keys\\Back", u"Keys\\Loop");
+  for (const WideChar* link : {u"Keys\\Dangling", u"Keys\\Loop"}) {
+    SCOPED_TRACE(WideToUtf8(link));
+    RegistryKey key = nullptr;
+    EXPECT_EQ(registry.OpenKey(LocalMachine(), link, kKeyEnumerateSubKeys, &key), kFileNotFound);
+    EXPECT_EQ(registry.CreateKey(LocalMachine(), link, kKeySetValue, &key), kFileNotFound);
+    EXPECT_FALSE(registry.KeyExists(link));
+    ASSERT_EQ(registry.OpenKeyAsItself(LocalMachine(), link, kKeyEnumerateSubKeys, &key), kSuccess);
+    EXPECT_THAT(ListByIndex(registry, key), IsEmpty());
+    registry.CloseKey(key);
+    EXPECT_EQ(registry.DeleteKey(LocalMachine(), link), kSuccess);
+  }
+  EXPECT_THAT(registry.SubkeyNames(u"Keys"), ElementsAre(u"Back"));
+  EXPECT_FALSE(registry.KeyExists(u"Nowhere"));
+}
+
 TEST(MemoryRegistry, LogsEachCallAsOneReadableLine) {
   MemoryRegistry registry;
   registry.AddKey(u"Soft\\Maker");
@@ -152,6 +219,8 @@ TEST(MemoryRegistry, LogsEachCallAsOneReadableLine) {
   registry.EnumKey(key, 1, name, &capacity);
   registry.CloseKey(key);
   registry.CloseKey(relative);
+  registry.OpenKeyAsItself(LocalMachine(), u"Soft\\Maker", kKeyEnumerateSubKeys, &key);
+  registry.CloseKey(key);
   registry.DeleteKey(LocalMachine(), u"Soft\\Maker");
 
   EXPECT_THAT(registry.CallLog(),
@@ -167,10 +236,12 @@ TEST(MemoryRegistry, LogsEachCallAsOneReadableLine) {
                           "EnumKey Soft\\Maker 1 -> NO_MORE_ITEMS",
                           "CloseKey Soft\\Maker",  //
                           "CloseKey Soft",         //
+                          "OpenKeyAsItself Soft\\Maker ENUMERATE_SUB_KEYS",
+                          "CloseKey Soft\\Maker",  //
                           "DeleteKey Soft\\Maker -> ACCESS_DENIED"));
   registry.ClearCallLog();
   EXPECT_THAT(registry.CallLog(), IsEmpty());
 }
 
 }  // namespace
-}  // namespace registry
+}  // namespace registry::testing

@@ -1,7 +1,11 @@
 #pragma once
-// The narrow interface through which the settings reach the registry: the six calls they need,
-// with the platform's status codes. One implementation calls the Windows registry; an in-memory
-// one stands in for it on a Linux host and in tests, and can refuse to delete a chosen key.
+// The narrow interface through which the settings reach the registry: the calls they need, with
+// the platform's status codes. One implementation calls the Windows registry; an in-memory one
+// stands in for it in tests, and can refuse to open or delete a chosen key.
+//
+// A key can be a link naming another key. Opening or creating a path follows every link on it,
+// as the platform does; only OpenKeyAsItself and DeleteKey take a link at the end of the path as
+// the link itself, so that a removal never reaches the tree a link points to.
 
 #include <cstdint>
 
@@ -47,6 +51,10 @@ class RegistryApi {
   virtual ~RegistryApi() = default;
   virtual Status OpenKey(RegistryKey root, const WideChar* path, uint32_t access,
                          RegistryKey* key) = 0;
+  // Opens the key at path without following it when it is a link: the handle then reaches the
+  // link, which has no subkeys, and not its target. Links above it on the path are followed.
+  virtual Status OpenKeyAsItself(RegistryKey root, const WideChar* path, uint32_t access,
+                                 RegistryKey* key) = 0;
   // Creates the key and every missing key above it (non-volatile), or opens it if present.
   virtual Status CreateKey(RegistryKey root, const WideChar* path, uint32_t access,
                            RegistryKey* key) = 0;
@@ -56,12 +64,10 @@ class RegistryApi {
   // The name of subkey number index; *capacity is the buffer's size in units on entry and the
   // name's length without terminator on success.
   virtual Status EnumKey(RegistryKey key, uint32_t index, WideChar* name, uint32_t* capacity) = 0;
-  // Deletes a key that has no subkeys, with its values.
+  // Deletes the key at path, which must have no subkeys, with its values. A link there goes as
+  // itself; the key it names stays.
   virtual Status DeleteKey(RegistryKey root, const WideChar* path) = 0;
   virtual Status CloseKey(RegistryKey key) = 0;
 };
-
-// The platform's registry: Windows' own, or a process-wide in-memory one on other hosts.
-RegistryApi& DefaultRegistry();
 
 }  // namespace registry

@@ -2,8 +2,7 @@
 
 #include "registry/settings_registry.h"
 
-using registry::kRegSz;
-using registry::PredefinedKey;
+namespace registry {
 
 const RegistrySetting SettingTable[5] = {
     {SETTING_INSTALL_PATH, PredefinedKey::kLocalMachine, kRegSz,
@@ -16,3 +15,5 @@ const RegistrySetting SettingTable[5] = {
      nullptr},
     {SETTING_END, PredefinedKey::kNone, 0, nullptr, nullptr, nullptr},
 };
+
+}  // namespace registry

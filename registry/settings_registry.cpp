@@ -2,9 +2,9 @@
 
 #include "registry/settings_registry.h"
 
-using registry::RegistryKey;
+namespace registry {
 
-SettingsRegistry::SettingsRegistry(registry::RegistryApi& registryApi) : api(registryApi) {}
+SettingsRegistry::SettingsRegistry(RegistryApi& registryApi) : api(registryApi) {}
 
 SettingsRegistry::~SettingsRegistry() = default;
 
@@ -29,16 +29,18 @@ void SettingsRegistry::WriteSetting(int32_t id, const WideChar* text) {
   WideChar value[kRegistryTextUnits];
   if (!WideCopyBounded(value, kRegistryTextUnits, source)) return;
 
-  const RegistryKey root = registry::KeyHandle(setting.rootKey);
+  const RegistryKey root = KeyHandle(setting.rootKey);
   RegistryKey key = nullptr;
-  if (api.OpenKey(root, setting.subKey, registry::kKeySetValue, &key) != registry::kSuccess &&
-      api.CreateKey(root, setting.subKey, registry::kKeySetValue, &key) != registry::kSuccess) {
+  if (api.OpenKey(root, setting.subKey, kKeySetValue, &key) != kSuccess &&
+      api.CreateKey(root, setting.subKey, kKeySetValue, &key) != kSuccess) {
     return;
   }
-  if (setting.valueType == registry::kRegSz) {
+  if (setting.valueType == kRegSz) {
     // The stored data includes the terminating zero unit.
     const auto size = static_cast<uint32_t>((WideLength(value) + 1) * sizeof(WideChar));
     api.SetValue(key, setting.valueName, setting.valueType, value, size);
   }
   api.CloseKey(key);
 }
+
+}  // namespace registry

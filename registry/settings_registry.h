@@ -6,6 +6,8 @@
 
 #include "registry/registry_api.h"
 
+namespace registry {
+
 inline constexpr int32_t SETTING_INSTALL_PATH = 0;
 inline constexpr int32_t SETTING_TEMP_FOLDER = 1;
 inline constexpr int32_t SETTING_SUCCESS = 2;
@@ -16,7 +18,7 @@ inline constexpr int kRegistryTextUnits = 260;  // path, name and value buffers,
 
 struct RegistrySetting {
   int32_t id;
-  registry::PredefinedKey rootKey;  // registry::KeyHandle gives the handle
+  PredefinedKey rootKey;  // KeyHandle gives the handle
   uint32_t valueType;
   const WideChar* subKey;
   const WideChar* valueName;
@@ -27,17 +29,23 @@ extern const RegistrySetting SettingTable[5];
 
 class SettingsRegistry {
  public:
-  explicit SettingsRegistry(registry::RegistryApi& api = registry::DefaultRegistry());
+  explicit SettingsRegistry(RegistryApi& api);
   virtual ~SettingsRegistry();
 
   int32_t FindSetting(int32_t id) const;
   void WriteSetting(int32_t id, const WideChar* text);
   void RemoveSettingKey(int32_t id);
-  void DeleteKeyTree(registry::RegistryKey root, const WideChar* path);
+  void DeleteKeyTree(RegistryKey root, const WideChar* path);
 
  private:
-  // DeleteKeyTree's walk; true when it deleted the key at path.
-  bool RemoveKeyTree(registry::RegistryKey root, const WideChar* path);
+  // How the walk opens the key it is about to empty: the starting key as the platform opens any
+  // key, every key below it as itself, so that a link is removed and never walked into.
+  enum class LinkAtPath { kFollow, kTakeAsItself };
 
-  registry::RegistryApi& api;
+  // DeleteKeyTree's walk; true when it deleted the key at path.
+  bool RemoveKeyTree(RegistryKey root, const WideChar* path, LinkAtPath link);
+
+  RegistryApi& api;
 };
+
+}  // namespace registry

@@ -8,11 +8,12 @@
 
 #include "registry/memory_registry.h"
 
+namespace registry {
 namespace {
 
-using registry::MemoryRegistry;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::MemoryRegistry;
 
 constexpr char16_t kRegistrationKey[] = u"Software\\Quorlith\\NOVRASKwyxicon\\Registration";
 constexpr char16_t kInstallationKey[] = u"Software\\Quorlith\\NOVRASKwyxicon\\Installation";
@@ -24,29 +25,29 @@ std::u16string Text(const WideChar* text) {
 TEST(SettingTable, HoldsTheFiveRowsInOrder) {
   struct Row {
     int32_t id;
-    registry::PredefinedKey root;
+    PredefinedKey root;
     const char16_t* subKey;
     const char16_t* valueName;
     const char16_t* defaultText;
   };
-  const registry::PredefinedKey hklm = registry::PredefinedKey::kLocalMachine;
+  const PredefinedKey hklm = PredefinedKey::kLocalMachine;
   const Row expected[] = {
       {SETTING_INSTALL_PATH, hklm, kInstallationKey, u"Path", u"0"},
       {SETTING_TEMP_FOLDER, hklm, kRegistrationKey, u"Temp", u"0"},
       {SETTING_SUCCESS, hklm, kRegistrationKey, u"Success", u"0"},
       {SETTING_VENDOR_ROOT, hklm, u"Software\\Quorlith", nullptr, nullptr},
-      {SETTING_END, registry::PredefinedKey::kNone, nullptr, nullptr, nullptr},
+      {SETTING_END, PredefinedKey::kNone, nullptr, nullptr, nullptr},
   };
   for (size_t row = 0; row < 5; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(SettingTable[row].id, expected[row].id);
     EXPECT_EQ(SettingTable[row].rootKey, expected[row].root);
-    EXPECT_EQ(SettingTable[row].valueType, row < 4 ? registry::kRegSz : 0u);
+    EXPECT_EQ(SettingTable[row].valueType, row < 4 ? kRegSz : 0u);
     EXPECT_EQ(Text(SettingTable[row].subKey), Text(expected[row].subKey));
     EXPECT_EQ(Text(SettingTable[row].valueName), Text(expected[row].valueName));
     EXPECT_EQ(Text(SettingTable[row].defaultText), Text(expected[row].defaultText));
   }
-  EXPECT_EQ(registry::KeyHandle(SettingTable[0].rootKey), registry::LocalMachine());
+  EXPECT_EQ(KeyHandle(SettingTable[0].rootKey), LocalMachine());
   EXPECT_EQ(WideLength(SettingTable[0].subKey), 45u);
   EXPECT_EQ(WideLength(SettingTable[3].subKey), 17u);
 }
@@ -80,12 +81,12 @@ TEST(WriteSetting, StoresTheTextWithItsTerminator) {
       {SETTING_INSTALL_PATH, longest.c_str(), kInstallationKey, u"Path", longest, 520},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.id << " " << c.bytes);
+    SCOPED_TRACE(::testing::Message() << c.id << " " << c.bytes);
     MemoryRegistry memory;
     SettingsRegistry(memory).WriteSetting(c.id, c.text);
     const auto value = memory.FindValue(c.key, c.name);
     ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->type, registry::kRegSz);
+    EXPECT_EQ(value->type, kRegSz);
     EXPECT_EQ(value->data.size(), c.bytes);
     EXPECT_EQ(value->Text(), c.stored);
     EXPECT_EQ(memory.OpenHandleCount(), 0u);
@@ -157,3 +158,4 @@ TEST(WriteSetting, GivesUpQuietlyWhenTheKeyCanNeitherBeOpenedNorCreated) {
 }
 
 }  // namespace
+}  // namespace registry

@@ -9,6 +9,8 @@ class WindowsRegistry final : public RegistryApi {
  public:
   Status OpenKey(RegistryKey root, const WideChar* path, uint32_t access,
                  RegistryKey* key) override;
+  Status OpenKeyAsItself(RegistryKey root, const WideChar* path, uint32_t access,
+                         RegistryKey* key) override;
   Status CreateKey(RegistryKey root, const WideChar* path, uint32_t access,
                    RegistryKey* key) override;
   Status SetValue(RegistryKey key, const WideChar* name, uint32_t type, const void* data,
@@ -17,5 +19,8 @@ class WindowsRegistry final : public RegistryApi {
   Status DeleteKey(RegistryKey root, const WideChar* path) override;
   Status CloseKey(RegistryKey key) override;
 };
+
+// The platform's registry, one for the whole process.
+RegistryApi& DefaultRegistry();
 
 }  // namespace registry

@@ -2,6 +2,7 @@
 // read back through the platform's own calls, not through the code under test.
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/api_text.h"
 #include "registry/settings_registry.h"
+#include "registry/windows_registry.h"
 
+// Removes a key as itself, a link as the link, for the clean-up between tests.
+extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
+
+namespace registry {
 namespace {
 
 using ::testing::ElementsAre;
@@ -20,9 +27,14 @@ using ::testing::IsEmpty;
 constexpr char16_t kVendorKey[] = u"Software\\Quorlith";
 constexpr char16_t kRegistrationKey[] = u"Software\\Quorlith\\NOVRASKwyxicon\\Registration";
 constexpr char16_t kInstallationKey[] = u"Software\\Quorlith\\NOVRASKwyxicon\\Installation";
+constexpr char16_t kVictimKey[] = u"Software\\Victim";
 
 const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
+  return platform::ApiText(text.c_str());
+}
+
+std::u16string Project(const wchar_t* text) {
+  return platform::ProjectText(text);
 }
 
 bool KeyExists(const std::u16string& path) {
@@ -64,10 +76,14 @@ std::optional<Value> ReadValue(const std::u16string& path, const wchar_t* name) 
   return value;
 }
 
-// Every key below path (path included) with its value names, depth-first.
+// Every key below path (path included) with its value names, depth-first. A link is described as
+// itself, so that the tree it names is neither listed nor, by RemoveTree, deleted through it.
 void Describe(const std::u16string& path, std::vector<std::u16string>* lines) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path), REG_OPTION_OPEN_LINK, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
+    return;
+  }
   lines->push_back(path);
   wchar_t name[260];
   for (DWORD index = 0;; ++index) {
@@ -76,7 +92,7 @@ void Describe(const std::u16string& path, std::vector<std::u16string>* lines) {
         ERROR_SUCCESS) {
       break;
     }
-    lines->push_back(path + u" = " + reinterpret_cast<const char16_t*>(name));
+    lines->push_back(path + u" = " + Project(name));
   }
   for (DWORD index = 0;; ++index) {
     DWORD length = 260;
@@ -84,64 +100,105 @@ void Describe(const std::u16string& path, std::vector<std::u16string>* lines) {
         ERROR_SUCCESS) {
       break;
     }
-    Describe(path + u"\\" + reinterpret_cast<const char16_t*>(name), lines);
+    Describe(path + u"\\" + Project(name), lines);
   }
   RegCloseKey(key);
+}
+
+void DeleteAsItself(const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path), REG_OPTION_OPEN_LINK, DELETE, &key) ==
+      ERROR_SUCCESS) {
+    NtDeleteKey(key);
+    RegCloseKey(key);
+  }
 }
 
 void RemoveTree(const std::u16string& path) {
   std::vector<std::u16string> lines;
   Describe(path, &lines);
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (line->find(u" = ") == std::u16string::npos) RegDeleteKeyW(HKEY_LOCAL_MACHINE, Wide(*line));
+    if (line->find(u" = ") == std::u16string::npos) DeleteAsItself(*line);
+  }
+}
+
+// Makes path a link to target, both below HKEY_LOCAL_MACHINE.
+void MakeLink(const std::u16string& path, const std::u16string& target) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(path), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE | REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  // The link names its target by its full native path, without a terminator.
+  const std::u16string native = u"\\Registry\\Machine\\" + target;
+  EXPECT_EQ(RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK,
+                           reinterpret_cast<const BYTE*>(native.data()),
+                           static_cast<DWORD>(native.size() * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+// The names listed under a key opened by the code under test.
+std::vector<std::u16string> ListSubkeys(RegistryApi& api, RegistryKey key) {
+  std::vector<std::u16string> names;
+  WideChar name[kRegistryTextUnits];
+  for (uint32_t index = 0;; ++index) {
+    uint32_t capacity = kRegistryTextUnits;
+    if (api.EnumKey(key, index, name, &capacity) != kSuccess) return names;
+    names.push_back(name);
   }
 }
 
 // Passes every call on to the platform and notes the creations and deletions.
-class NotingRegistry final : public registry::RegistryApi {
+class NotingRegistry final : public RegistryApi {
  public:
-  registry::Status OpenKey(registry::RegistryKey root, const WideChar* path, uint32_t access,
-                           registry::RegistryKey* key) override {
+  Status OpenKey(RegistryKey root, const WideChar* path, uint32_t access,
+                 RegistryKey* key) override {
     return real.OpenKey(root, path, access, key);
   }
-  registry::Status CreateKey(registry::RegistryKey root, const WideChar* path, uint32_t access,
-                             registry::RegistryKey* key) override {
-    const registry::Status status = real.CreateKey(root, path, access, key);
+  Status OpenKeyAsItself(RegistryKey root, const WideChar* path, uint32_t access,
+                         RegistryKey* key) override {
+    return real.OpenKeyAsItself(root, path, access, key);
+  }
+  Status CreateKey(RegistryKey root, const WideChar* path, uint32_t access,
+                   RegistryKey* key) override {
+    const Status status = real.CreateKey(root, path, access, key);
     notes.push_back(u"CreateKey " + std::u16string(path) + Result(status));
     return status;
   }
-  registry::Status SetValue(registry::RegistryKey key, const WideChar* name, uint32_t type,
-                            const void* data, uint32_t size) override {
+  Status SetValue(RegistryKey key, const WideChar* name, uint32_t type, const void* data,
+                  uint32_t size) override {
     return real.SetValue(key, name, type, data, size);
   }
-  registry::Status EnumKey(registry::RegistryKey key, uint32_t index, WideChar* name,
-                           uint32_t* capacity) override {
+  Status EnumKey(RegistryKey key, uint32_t index, WideChar* name, uint32_t* capacity) override {
     return real.EnumKey(key, index, name, capacity);
   }
-  registry::Status DeleteKey(registry::RegistryKey root, const WideChar* path) override {
-    const registry::Status status = real.DeleteKey(root, path);
+  Status DeleteKey(RegistryKey root, const WideChar* path) override {
+    const Status status = real.DeleteKey(root, path);
     notes.push_back(u"DeleteKey " + std::u16string(path) + Result(status));
     return status;
   }
-  registry::Status CloseKey(registry::RegistryKey key) override { return real.CloseKey(key); }
+  Status CloseKey(RegistryKey key) override { return real.CloseKey(key); }
 
   std::vector<std::u16string> notes;
 
  private:
-  static std::u16string Result(registry::Status status) {
-    return status == registry::kSuccess ? u"" : u" failed";
-  }
-  registry::RegistryApi& real = registry::DefaultRegistry();
+  static std::u16string Result(Status status) { return status == kSuccess ? u"" : u" failed"; }
+  RegistryApi& real = DefaultRegistry();
 };
 
 class WindowsSettings : public ::testing::Test {
  protected:
   void SetUp() override {
     RemoveTree(kVendorKey);
+    RemoveTree(kVictimKey);
     ASSERT_FALSE(KeyExists(kVendorKey));
     ASSERT_TRUE(KeyExists(u"Software"));
   }
-  void TearDown() override { RemoveTree(kVendorKey); }
+  void TearDown() override {
+    RemoveTree(kVendorKey);
+    RemoveTree(kVictimKey);
+  }
 
   NotingRegistry noting;
   SettingsRegistry settings{noting};
@@ -267,4 +324,61 @@ TEST_F(WindowsSettings, UnknownIdsTouchNothing) {
             L"true");
 }
 
+// The platform's own links, as the registry interface must see them: opening follows a link,
+// opening as itself reaches the link, which has no subkeys, and deleting removes the link alone.
+TEST_F(WindowsSettings, TheRegistryTakesALinkAsItselfOnlyWhereAsked) {
+  MakeKey(std::u16string(kVictimKey) + u"\\Inner");
+  MakeLink(u"Software\\Quorlith\\Link", kVictimKey);
+  RegistryApi& api = DefaultRegistry();
+
+  RegistryKey key = nullptr;
+  ASSERT_EQ(api.OpenKey(LocalMachine(), u"Software\\Quorlith\\Link", kKeyEnumerateSubKeys, &key),
+            kSuccess);
+  EXPECT_THAT(ListSubkeys(api, key), ElementsAre(u"Inner"));
+  api.CloseKey(key);
+  ASSERT_EQ(
+      api.OpenKeyAsItself(LocalMachine(), u"Software\\Quorlith\\Link", kKeyEnumerateSubKeys, &key),
+      kSuccess);
+  EXPECT_THAT(ListSubkeys(api, key), IsEmpty());
+  api.CloseKey(key);
+
+  EXPECT_EQ(api.DeleteKey(LocalMachine(), kVictimKey), kAccessDenied) << "it still has a subkey";
+  EXPECT_EQ(api.DeleteKey(LocalMachine(), u"Software\\Quorlith\\Missing"), kFileNotFound);
+  EXPECT_EQ(api.DeleteKey(LocalMachine(), u"Software\\Quorlith\\Link"), kSuccess);
+  std::vector<std::u16string> vendor;
+  Describe(kVendorKey, &vendor);
+  EXPECT_THAT(vendor, ElementsAre(kVendorKey));
+  EXPECT_TRUE(KeyExists(std::u16string(kVictimKey) + u"\\Inner"));
+}
+
+// Links below the keys being removed, one naming a tree elsewhere and one naming nothing: each
+// goes as itself, the maker's key goes whole, and the tree elsewhere keeps every key and value.
+TEST_F(WindowsSettings, RemovalDeletesLinksAndNeverTheTreesTheyName) {
+  settings.WriteSetting(SETTING_TEMP_FOLDER, u"true");
+  MakeKey(std::u16string(kVictimKey) + u"\\Inner\\Deep");
+  MakeKey(std::u16string(kVictimKey) + u"\\Other");
+  MakeLink(u"Software\\Quorlith\\Link", kVictimKey);
+  MakeLink(std::u16string(kRegistrationKey) + u"\\Link", kVictimKey);
+  MakeLink(u"Software\\Quorlith\\Dangling", u"Software\\Nowhere");
+  std::vector<std::u16string> victimBefore;
+  Describe(kVictimKey, &victimBefore);
+  ASSERT_EQ(victimBefore.size(), 6u);  // four keys, the two leaves with a seed value each
+
+  settings.RemoveSettingKey(SETTING_TEMP_FOLDER);
+  EXPECT_FALSE(KeyExists(kRegistrationKey));
+  settings.RemoveSettingKey(SETTING_VENDOR_ROOT);
+
+  EXPECT_FALSE(KeyExists(kVendorKey));
+  std::vector<std::u16string> vendorAfter;
+  Describe(kVendorKey, &vendorAfter);
+  EXPECT_THAT(vendorAfter, IsEmpty()) << "no link is left behind";
+  std::vector<std::u16string> victimAfter;
+  Describe(kVictimKey, &victimAfter);
+  EXPECT_EQ(victimAfter, victimBefore);
+  for (const std::u16string& note : noting.notes) {
+    EXPECT_EQ(note.find(u"failed"), std::u16string::npos) << WideToUtf8(note.c_str());
+  }
+}
+
 }  // namespace
+}  // namespace registry

@@ -37,7 +37,8 @@ const char* OperationName(Operation operation) {
 
 }  // namespace
 
-CallJournal::CallJournal(platform::MemoryFileSystem& fileSystem, registry::MemoryRegistry& registry)
+CallJournal::CallJournal(platform::MemoryFileSystem& fileSystem,
+                         registry::testing::MemoryRegistry& registry)
     : files(fileSystem), keys(registry) {
   keys.LogCalls(true);
   filesSeen = files.Calls().size();
@@ -94,6 +95,11 @@ bool JournalingFileSystem::FindResourceBytes(platform::ModuleHandle module, cons
 registry::Status JournalingRegistry::OpenKey(registry::RegistryKey root, const WideChar* path,
                                              uint32_t access, registry::RegistryKey* key) {
   return Journaled(inner.OpenKey(root, path, access, key));
+}
+registry::Status JournalingRegistry::OpenKeyAsItself(registry::RegistryKey root,
+                                                     const WideChar* path, uint32_t access,
+                                                     registry::RegistryKey* key) {
+  return Journaled(inner.OpenKeyAsItself(root, path, access, key));
 }
 registry::Status JournalingRegistry::CreateKey(registry::RegistryKey root, const WideChar* path,
                                                uint32_t access, registry::RegistryKey* key) {

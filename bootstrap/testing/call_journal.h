@@ -15,7 +15,7 @@ namespace bootstrap::testing {
 
 class CallJournal {
  public:
-  CallJournal(platform::MemoryFileSystem& fileSystem, registry::MemoryRegistry& registry);
+  CallJournal(platform::MemoryFileSystem& fileSystem, registry::testing::MemoryRegistry& registry);
 
   void Add(const std::string& entry) { entries.push_back(entry); }
   // Takes over the calls that the file system and the registry have recorded since last time.
@@ -24,7 +24,7 @@ class CallJournal {
 
  private:
   platform::MemoryFileSystem& files;
-  registry::MemoryRegistry& keys;
+  registry::testing::MemoryRegistry& keys;
   size_t filesSeen = 0;
   size_t keysSeen = 0;
   std::vector<std::string> entries;
@@ -63,11 +63,13 @@ class JournalingFileSystem final : public platform::FileSystemWrapper {
 
 class JournalingRegistry final : public registry::RegistryApi {
  public:
-  JournalingRegistry(registry::MemoryRegistry& keys, CallJournal& calls)
+  JournalingRegistry(registry::testing::MemoryRegistry& keys, CallJournal& calls)
       : inner(keys), journal(calls) {}
 
   registry::Status OpenKey(registry::RegistryKey root, const WideChar* path, uint32_t access,
                            registry::RegistryKey* key) override;
+  registry::Status OpenKeyAsItself(registry::RegistryKey root, const WideChar* path,
+                                   uint32_t access, registry::RegistryKey* key) override;
   registry::Status CreateKey(registry::RegistryKey root, const WideChar* path, uint32_t access,
                              registry::RegistryKey* key) override;
   registry::Status SetValue(registry::RegistryKey key, const WideChar* name, uint32_t type,
@@ -83,7 +85,7 @@ class JournalingRegistry final : public registry::RegistryApi {
     return status;
   }
 
-  registry::MemoryRegistry& inner;
+  registry::testing::MemoryRegistry& inner;
   CallJournal& journal;
 };
 

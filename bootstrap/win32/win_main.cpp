@@ -6,7 +6,7 @@
 #include "bootstrap/bootstrap_sequence.h"
 #include "bootstrap/win32/win32_bootstrap_services.h"
 #include "platform/file_system.h"
-#include "registry/registry_api.h"
+#include "registry/windows_registry.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   bootstrap::Win32BootstrapServices services;
