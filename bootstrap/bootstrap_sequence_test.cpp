@@ -13,10 +13,11 @@
 #include "bootstrap/testing/call_journal.h"
 #include "bootstrap/testing/recording_services.h"
 #include "codec/codec_memory.h"
+#include "codec/testing/codec_harness.h"
 #include "platform/alloc_notice.h"
 #include "platform/memory_file_system.h"
 #include "registry/memory_registry.h"
-#include "stream/file_stream.h"
+#include "stream/testing/stream_round_trip.h"
 
 namespace bootstrap {
 namespace {
@@ -37,24 +38,14 @@ const std::u16string kVendorKey = u"Software\\Quorlith";
 const std::u16string kSupportLine =
     u"\n\nFor Assistance: Contact " + Utf8ToWide(EXPECTED_SUPPORT_ADDRESS) + u" - Report ERROR: ";
 
+using stream::testing::Compress;
+
 // A setup program of a few blocks, starting as every Windows program does.
 std::vector<uint8_t> SetupProgramBytes() {
-  std::vector<uint8_t> bytes(5000);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+  std::vector<uint8_t> bytes = codec::testing::TextLikeBytes(5000, 17);
   bytes[0] = 'M';
   bytes[1] = 'Z';
   return bytes;
-}
-
-std::vector<uint8_t> Compress(const std::vector<uint8_t>& plain) {
-  MemoryFileSystem scratch;
-  stream::FileStream stream(scratch);
-  EXPECT_EQ(stream.Create(u"payload"), 0);
-  EXPECT_TRUE(stream.AttachCodec(true));
-  EXPECT_EQ(stream.Write(plain.data(), static_cast<int32_t>(plain.size())), 0);
-  stream.DetachCodec(true);
-  EXPECT_EQ(stream.Close(), 0);
-  return *scratch.FileContents(u"payload");
 }
 
 void AppendPause(std::vector<std::string>* calls) {
