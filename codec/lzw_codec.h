@@ -85,11 +85,14 @@ class LzwCodec {
 
   // The steps of the decoder. Each returns false when decoding stops (report.stop says why).
   bool StartBlock(CodeReader& reader, uint8_t* literal);
-  bool DefinePendingEntry();
+  bool DefinePendingEntry(const CodeReader& reader);
   bool ReadStringCode(CodeReader& reader);
-  // Records why decoding stopped at the code read last; returns false.
+  // Records why decoding stopped; returns false. StopAt places it at the code read last.
   bool Stop(DecodeStop reason);
+  bool StopAt(const CodeReader& reader, uint32_t code, DecodeStop reason);
   // Recent output, for copying a string where it last appeared instead of walking its chain.
+  int32_t DecodeRun(MemoryBits& window, uint8_t* buffer, int32_t count, int32_t length,
+                    uint32_t callStart);
   bool CopyFromHistory(uint8_t* target, uint32_t room, const uint8_t* callOutput,
                        uint32_t callStart, uint32_t start, int32_t length) const;
   void AppendHistory(const uint8_t* bytes, int32_t length);

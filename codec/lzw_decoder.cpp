@@ -41,13 +41,15 @@ inline void CopyString(uint8_t* target, const uint8_t* source, uint32_t size, ui
 
 // Takes codes from the source: inline from the window of memory it lends, when it lends one,
 // otherwise (and at the window's end, where a code may straddle two windows) through ReadBits.
+// It counts the bits taken, so that a stop can be placed without bookkeeping per code.
 class LzwCodec::CodeReader {
  public:
   CodeReader(BitSource* bitSource, DecodeReport* decodeReport)
-      : source(bitSource), report(decodeReport) {
-    lent = source->LendBits(&window);
+      : source(bitSource), report(decodeReport), before(decodeReport->bitsRead) {
+    Lend();
   }
   ~CodeReader() {
+    report->bitsRead = Consumed();
     if (lent) source->TakeBackBits(window);
   }
   CodeReader(const CodeReader&) = delete;
@@ -55,20 +57,37 @@ class LzwCodec::CodeReader {
 
   // The next code of width bits; false when the input ended before all of its bits.
   bool Next(int32_t width, uint32_t* code) {
-    report->bitsRead += static_cast<uint32_t>(width);
-    if (lent && window.Take(width, code)) return true;
+    return window.Take(width, code) || NextFromSource(width, code);
+  }
+  // Bits taken so far, counted from the decoder's first code.
+  uint64_t Consumed() const { return before + (window.bitOffset - lentAt); }
+  // The window itself, for a loop that takes its codes directly; null when nothing is lent.
+  MemoryBits* Window() { return lent ? &window : nullptr; }
+
+ private:
+  void Lend() {
+    lent = source->LendBits(&window);
+    if (!lent) window = MemoryBits{};
+    lentAt = window.bitOffset;
+  }
+
+  bool NextFromSource(int32_t width, uint32_t* code) {
+    const uint64_t codeStart = Consumed();
     if (lent) source->TakeBackBits(window);
     *code = source->ReadBits(width);
     const bool read = !source->InputExhausted();
-    lent = source->LendBits(&window);
+    // Counted as a whole code even when the input ended inside it: the stop is placed at its start.
+    before = codeStart + static_cast<uint32_t>(width);
+    Lend();
     return read;
   }
 
- private:
   BitSource* source;
   DecodeReport* report;
   MemoryBits window;
   bool lent = false;
+  uint64_t before;    // bits taken before the current window was lent
+  size_t lentAt = 0;  // the window's offset when it was lent
 };
 
 bool LzwCodec::InitDecoder() {
@@ -118,20 +137,23 @@ bool LzwCodec::Stop(DecodeStop reason) {
   return false;
 }
 
+bool LzwCodec::StopAt(const CodeReader& reader, uint32_t code, DecodeStop reason) {
+  report.bitOffset = reader.Consumed() - static_cast<uint32_t>(codeWidth);
+  report.code = code;
+  report.width = codeWidth;
+  return Stop(reason);
+}
+
 inline bool LzwCodec::StartBlock(CodeReader& reader, uint8_t* literal) {
   // The decoder reads no slot but those defined in the current block, below nextCode, so a new
   // block needs no clearing of all of them; InitDecoder cleared them once.
   nextCode = FIRST_CODE;
   codeWidth = FIRST_CODE_WIDTH;
-  report.bitOffset = report.bitsRead;
   uint32_t code = 0;
-  const bool read = reader.Next(codeWidth, &code);
-  report.code = code;
-  report.width = codeWidth;
-  if (!read) return Stop(DecodeStop::kInputEnded);
-  if (code == END_OF_STREAM) return Stop(DecodeStop::kEndOfStream);
+  if (!reader.Next(codeWidth, &code)) return StopAt(reader, code, DecodeStop::kInputEnded);
+  if (code == END_OF_STREAM) return StopAt(reader, code, DecodeStop::kEndOfStream);
   // A block starts with a literal; anything else would be handed out as if it were a byte.
-  if (code > 255) return Stop(DecodeStop::kBadFirstCode);
+  if (code > 255) return StopAt(reader, code, DecodeStop::kBadFirstCode);
   previousCode = static_cast<uint16_t>(code);
   firstByte = previousCode;
   decoderState = DECODER_READ;
@@ -139,12 +161,9 @@ inline bool LzwCodec::StartBlock(CodeReader& reader, uint8_t* literal) {
   return true;
 }
 
-inline bool LzwCodec::DefinePendingEntry() {
-  if (nextCode > MAX_CODE) {
-    // The code just read would define an entry beyond the last one.
-    report.code = currentCode;
-    return Stop(DecodeStop::kDictionaryFull);
-  }
+inline bool LzwCodec::DefinePendingEntry(const CodeReader& reader) {
+  // The code read last would define an entry beyond the last one.
+  if (nextCode > MAX_CODE) return StopAt(reader, currentCode, DecodeStop::kDictionaryFull);
   DictEntry& entry = dictionary[nextCode];
   entry.parentCode = previousCode;
   entry.character = static_cast<uint8_t>(firstByte);
@@ -162,19 +181,12 @@ inline bool LzwCodec::DefinePendingEntry() {
 // Reads up to the next string code (into currentCode) or FLUSH_CODE; widens on BUMP_CODE.
 inline bool LzwCodec::ReadStringCode(CodeReader& reader) {
   for (;;) {
-    const uint64_t codeStart = report.bitsRead;
     uint32_t code = 0;
-    const bool read = reader.Next(codeWidth, &code);
+    if (!reader.Next(codeWidth, &code)) return StopAt(reader, code, DecodeStop::kInputEnded);
     currentCode = static_cast<uint16_t>(code);
-    if (!read || code == END_OF_STREAM || code == BUMP_CODE || code > nextCode) {
-      report.bitOffset = codeStart;
-      report.code = code;
-      report.width = codeWidth;
-    }
-    if (!read) return Stop(DecodeStop::kInputEnded);
-    if (code == END_OF_STREAM) return Stop(DecodeStop::kEndOfStream);
+    if (code == END_OF_STREAM) return StopAt(reader, code, DecodeStop::kEndOfStream);
     if (code == BUMP_CODE) {
-      if (codeWidth >= MAX_CODE_WIDTH) return Stop(DecodeStop::kTooWide);
+      if (codeWidth >= MAX_CODE_WIDTH) return StopAt(reader, code, DecodeStop::kTooWide);
       ++codeWidth;
       if (codeWidth > report.widestWidth) report.widestWidth = codeWidth;
       continue;
@@ -183,10 +195,7 @@ inline bool LzwCodec::ReadStringCode(CodeReader& reader) {
       ++report.flushes;
       return true;
     }
-    if (code > nextCode) return Stop(DecodeStop::kCodeAboveNext);
-    // Where the entry this code defines would lie, should that entry be one too many.
-    report.bitOffset = codeStart;
-    report.width = codeWidth;
+    if (code > nextCode) return StopAt(reader, code, DecodeStop::kCodeAboveNext);
     return true;
   }
 }
@@ -233,6 +242,91 @@ void LzwCodec::AppendHistory(const uint8_t* bytes, int32_t length) {
   historyFill += size;
 }
 
+// The common case in one tight loop: between two strings, with the codes in a lent window and
+// every string placed in the recent output. It leaves the codec in the state the steps below
+// would have left it in, and leaves to them whatever it does not handle: a control code other
+// than a widening, a code above nextCode, a string longer than the room left, the end of the
+// window, a full dictionary.
+inline int32_t LzwCodec::DecodeRun(MemoryBits& window, uint8_t* buffer, int32_t count,
+                                   int32_t length, uint32_t callStart) {
+  DictEntry* const slots = dictionary;
+  StringPlace* const places = stringPlaces;
+  uint32_t next = nextCode;
+  int32_t width = codeWidth;
+  uint32_t previous = previousCode;
+  StringPlace previousAt = previousPlace;
+  uint32_t current = currentCode;
+  StringPlace currentAt = currentPlace;
+  uint8_t first = static_cast<uint8_t>(firstByte);
+  DecoderState state = DECODER_EMIT;
+  for (;;) {
+    // The previous string is out in full: the entry it completes is defined now.
+    if (next > MAX_CODE) break;
+    slots[next].parentCode = static_cast<uint16_t>(previous);
+    slots[next].character = first;
+    places[next] = StringPlace{previousAt.start, previousAt.length + 1};
+    ++next;
+    previous = current;
+    previousAt = currentAt;
+    state = DECODER_READ;
+
+    uint32_t code = 0;
+    size_t codeAt = window.bitOffset;
+    if (!window.Take(width, &code)) break;
+    while (code == BUMP_CODE && width < MAX_CODE_WIDTH) {
+      ++width;
+      if (width > report.widestWidth) report.widestWidth = width;
+      codeAt = window.bitOffset;
+      if (!window.Take(width, &code)) break;
+    }
+    const StringPlace last = code <= 255    ? StringPlace{0, 1}
+                             : code == next ? StringPlace{previousAt.start, previousAt.length + 1}
+                             : code < next  ? places[code]
+                                            : StringPlace{0, 0};
+    const uint32_t room = static_cast<uint32_t>(length - count);
+    const bool control = code - END_OF_STREAM <= FLUSH_CODE - END_OF_STREAM;
+    if (window.bitOffset == codeAt || control || last.length == 0 || last.length > room) {
+      window.bitOffset = codeAt;  // the steps below read this code again
+      break;
+    }
+    uint8_t* const target = buffer + count;
+    currentAt = StringPlace{callStart + static_cast<uint32_t>(count), last.length};
+    current = code;
+    if (code <= 255) {
+      *target = static_cast<uint8_t>(code);
+    } else {
+      const bool beingDefined = code == next;
+      if (!beingDefined) places[code].start = currentAt.start;
+      // When the code is being defined, the previous string is copied and its first byte ends it.
+      const uint32_t copied = beingDefined ? last.length - 1 : last.length;
+      if (CopyFromHistory(target, room, buffer, callStart, last.start,
+                          static_cast<int32_t>(copied))) {
+        if (beingDefined) target[copied] = first;
+      } else {
+        nextCode = static_cast<uint16_t>(next);
+        previousCode = static_cast<uint16_t>(previous);
+        currentCode = static_cast<uint16_t>(code);
+        firstByte = first;
+        if (!RebuildString(target, last.length)) break;
+      }
+    }
+    first = *target;
+    count += static_cast<int32_t>(last.length);
+    state = DECODER_EMIT;
+    if (count == length) break;
+  }
+  nextCode = static_cast<uint16_t>(next);
+  codeWidth = static_cast<int16_t>(width);
+  previousCode = static_cast<uint16_t>(previous);
+  previousPlace = previousAt;
+  currentCode = static_cast<uint16_t>(current);
+  currentPlace = currentAt;
+  firstByte = first;
+  decoderState = state;
+  stackCount = 0;
+  return count;
+}
+
 int32_t LzwCodec::DecodeBytes(BitSource* source, uint8_t* buffer, int32_t length, bool* ended) {
   if (report.widestWidth == 0) report.widestWidth = FIRST_CODE_WIDTH;
   CodeReader reader(source, &report);
@@ -242,6 +336,12 @@ int32_t LzwCodec::DecodeBytes(BitSource* source, uint8_t* buffer, int32_t length
     if (report.stop != DecodeStop::kDecoding) {
       *ended = true;
       break;
+    }
+    MemoryBits* const window = reader.Window();
+    if (decoderState == DECODER_EMIT && stackCount == 0 && window != nullptr &&
+        stringPlaces != nullptr) {
+      count = DecodeRun(*window, buffer, count, length, callStart);
+      if (count == length || report.stop != DecodeStop::kDecoding) continue;
     }
     if (decoderState == DECODER_EMIT && stackCount > 0) {
       // The rest of a string that did not fit before.
@@ -259,7 +359,7 @@ int32_t LzwCodec::DecodeBytes(BitSource* source, uint8_t* buffer, int32_t length
       continue;
     }
     // The previous string has been handed out in full: its entry is defined only now.
-    if (decoderState == DECODER_EMIT && !DefinePendingEntry()) {
+    if (decoderState == DECODER_EMIT && !DefinePendingEntry(reader)) {
       *ended = true;
       break;
     }
