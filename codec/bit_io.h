@@ -43,6 +43,26 @@ struct MemoryBits {
   }
 };
 
+// Output space in memory, written as codes by bit offset: the encoder's counterpart of
+// MemoryBits. The bits of data past bitOffset are zero, so a code is put with one store.
+struct MemoryBitWriter {
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t bitOffset = 0;  // of the next bit to write
+
+  // Puts the low bits (1 to 25) of code; false, putting nothing, when it would fill the space:
+  // the owner of the space writes a full buffer out itself.
+  bool Put(uint32_t code, int32_t bits) {
+    const size_t byte = bitOffset >> 3;
+    if (byte + 4 > size || bitOffset + static_cast<size_t>(bits) >= size * 8) return false;
+    const uint32_t held = static_cast<uint32_t>(data[byte]) << 24;
+    const uint32_t word = __builtin_bswap32(held | ((code << (32 - bits)) >> (bitOffset & 7)));
+    std::memcpy(data + byte, &word, sizeof word);
+    bitOffset += static_cast<size_t>(bits);
+    return true;
+  }
+};
+
 // Where the decoder takes its codes from.
 class BitSource {
  public:
@@ -64,6 +84,10 @@ class BitSink {
  public:
   // Appends the low bits (1 to 32) of code; zero when an underlying write failed.
   virtual uint8_t WriteBits(uint32_t code, int32_t bits) = 0;
+  // A sink that collects its output in memory may lend the free space, so that the encoder puts
+  // its codes without a call for each; it hands the space back, filled, before any other call.
+  virtual bool LendSpace(MemoryBitWriter* space) = 0;
+  virtual void TakeBackSpace(const MemoryBitWriter& space) = 0;
 
  protected:
   ~BitSink() = default;

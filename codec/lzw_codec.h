@@ -82,6 +82,7 @@ class LzwCodec {
 
  private:
   class CodeReader;
+  class CodeWriter;
 
   // The steps of the decoder. Each returns false when decoding stops (report.stop says why).
   bool StartBlock(CodeReader& reader, uint8_t* literal);
@@ -103,7 +104,7 @@ class LzwCodec {
   bool FindString(uint16_t* code, uint32_t* place, uint8_t character);
   // The encoder's step after a new string has been defined: write its prefix, then clear or
   // widen when the block or the width is full.
-  void EmitDefinedString(BitSink* sink, uint16_t code, uint8_t character);
+  void EmitDefinedString(CodeWriter& writer, uint16_t code, uint8_t character);
 
   bool encoderStarted = false;
   int32_t decoderState = DECODER_RESTART;

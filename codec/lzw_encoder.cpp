@@ -31,6 +31,37 @@ inline uint32_t IndexHome(uint32_t key) {
 
 }  // namespace
 
+// Puts codes into the space the sink lends, when it lends one, otherwise (and where the space is
+// full) through WriteBits, whose result the encoder does not look at.
+class LzwCodec::CodeWriter {
+ public:
+  explicit CodeWriter(BitSink* bitSink) : sink(bitSink) { Lend(); }
+  ~CodeWriter() {
+    if (lent) sink->TakeBackSpace(space);
+  }
+  CodeWriter(const CodeWriter&) = delete;
+  CodeWriter& operator=(const CodeWriter&) = delete;
+
+  void Put(uint32_t code, int32_t width) {
+    if (!space.Put(code, width)) PutThroughSink(code, width);
+  }
+
+ private:
+  void Lend() {
+    lent = sink->LendSpace(&space);
+    if (!lent) space = MemoryBitWriter{};
+  }
+  void PutThroughSink(uint32_t code, int32_t width) {
+    if (lent) sink->TakeBackSpace(space);
+    sink->WriteBits(code, width);
+    Lend();
+  }
+
+  BitSink* sink;
+  MemoryBitWriter space;
+  bool lent = false;
+};
+
 bool LzwCodec::InitEncoder() {
   encoderStarted = false;
   dictionary = static_cast<DictEntry*>(CodecAllocate(DICTIONARY_SIZE * sizeof(DictEntry)));
@@ -94,10 +125,11 @@ inline bool LzwCodec::FindString(uint16_t* code, uint32_t* place, uint8_t charac
 }
 
 void LzwCodec::EncodeByte(BitSink* sink, uint16_t value) {
+  CodeWriter writer(sink);
   if (!encoderStarted) {
     encoderStarted = true;
     if (value == END_OF_STREAM) {
-      sink->WriteBits(END_OF_STREAM, codeWidth);
+      writer.Put(END_OF_STREAM, codeWidth);
     } else {
       prefixCode = value;
       prefixPlace = LiteralPlace(static_cast<uint8_t>(value));
@@ -105,26 +137,27 @@ void LzwCodec::EncodeByte(BitSink* sink, uint16_t value) {
     return;
   }
   if (value == END_OF_STREAM) {
-    sink->WriteBits(prefixCode, codeWidth);
-    sink->WriteBits(END_OF_STREAM, codeWidth);
+    writer.Put(prefixCode, codeWidth);
+    writer.Put(END_OF_STREAM, codeWidth);
     return;
   }
   const uint8_t character = static_cast<uint8_t>(value);
   if (!FindString(&prefixCode, &prefixPlace, character)) {
-    EmitDefinedString(sink, prefixCode, character);
+    EmitDefinedString(writer, prefixCode, character);
   }
 }
 
 void LzwCodec::EncodeBytes(BitSink* sink, const uint8_t* bytes, int32_t length) {
   int32_t index = 0;
   if (length > 0 && !encoderStarted) EncodeByte(sink, bytes[index++]);
+  CodeWriter writer(sink);
   // The pending string in registers, not reloaded after each store.
   uint16_t prefix = prefixCode;
   uint32_t place = prefixPlace;
   for (; index < length; ++index) {
     const uint8_t character = bytes[index];
     if (FindString(&prefix, &place, character)) continue;
-    EmitDefinedString(sink, prefix, character);
+    EmitDefinedString(writer, prefix, character);
     prefix = character;
     place = LiteralPlace(character);
   }
@@ -132,14 +165,14 @@ void LzwCodec::EncodeBytes(BitSink* sink, const uint8_t* bytes, int32_t length) 
   prefixPlace = place;
 }
 
-void LzwCodec::EmitDefinedString(BitSink* sink, uint16_t code, uint8_t character) {
+void LzwCodec::EmitDefinedString(CodeWriter& writer, uint16_t code, uint8_t character) {
   ++nextCode;
-  sink->WriteBits(code, codeWidth);
+  writer.Put(code, codeWidth);
   prefixCode = character;
   prefixPlace = LiteralPlace(character);
   // Clearing is tested before widening, so no code is ever 16 bits wide.
   if (nextCode > MAX_CODE) {
-    sink->WriteBits(FLUSH_CODE, codeWidth);
+    writer.Put(FLUSH_CODE, codeWidth);
     ResetDictionary();
     // A new block number frees every entry of the index; only when the numbers run out is it
     // cleared.
@@ -148,7 +181,7 @@ void LzwCodec::EmitDefinedString(BitSink* sink, uint16_t code, uint8_t character
       indexBlock = 1;
     }
   } else if (nextCode > widthLimit) {
-    sink->WriteBits(BUMP_CODE, codeWidth);
+    writer.Put(BUMP_CODE, codeWidth);
     ++codeWidth;
     widthLimit = static_cast<uint16_t>(widthLimit * 2 + 1);
   }

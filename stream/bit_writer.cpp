@@ -27,6 +27,22 @@ uint8_t FileStream::WriteBits(uint32_t code, int32_t bits) {
   return result;
 }
 
+bool FileStream::LendSpace(codec::MemoryBitWriter* space) {
+  // The partial byte joins the buffer, so that the space holds every bit not yet written.
+  const int32_t used = 8 - BitsLeftInByte();
+  bitBuffer[bitCount] = bitRack;
+  *space = codec::MemoryBitWriter{bitBuffer, sizeof bitBuffer,
+                                  static_cast<size_t>(bitCount) * 8 + static_cast<size_t>(used)};
+  return true;
+}
+
+void FileStream::TakeBackSpace(const codec::MemoryBitWriter& space) {
+  bitCount = static_cast<int32_t>(space.bitOffset / 8);
+  const size_t used = space.bitOffset % 8;
+  bitRack = used == 0 ? 0 : bitBuffer[bitCount];
+  bitMask = static_cast<uint8_t>(0x80u >> used);
+}
+
 uint8_t FileStream::FlushBits() {
   // Only an encoder has bit output; a decoder's bitRack holds input, never to be written.
   if (codec == nullptr || !codecEncodes) return 1;

@@ -34,6 +34,9 @@ class FileStream : public codec::BitSource, public codec::BitSink {
   uint32_t ReadBits(int32_t bits) override;
   // True once the bit reader needed a byte and the input had none left (since AttachCodec).
   bool InputExhausted() const override { return inputExhausted; }
+  // The encoder puts its codes straight into bitBuffer; the block is written when it is full.
+  bool LendSpace(codec::MemoryBitWriter* space) override;
+  void TakeBackSpace(const codec::MemoryBitWriter& space) override;
   // A file's bytes are not in memory: the decoder asks for every code.
   bool LendBits(codec::MemoryBits*) override { return false; }
   void TakeBackBits(const codec::MemoryBits&) override {}

@@ -40,6 +40,8 @@ class CodeRecorder final : public BitSink {
     codes.emplace_back(code, bits);
     return 1;
   }
+  bool LendSpace(MemoryBitWriter*) override { return false; }
+  void TakeBackSpace(const MemoryBitWriter&) override {}
   Codes codes;
 };
 
