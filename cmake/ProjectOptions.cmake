@@ -2,7 +2,7 @@
 
 # The libraries that the shipped Windows program is made of. On Windows each of them is built
 # for size (shipped_code_options) by its own call of project_options.
-set(SHIPPED_LIBRARIES platform lzw_codec lzw_stream registry bootstrap_sequence
+set(SHIPPED_LIBRARIES platform lzw_codec lzw_encoder_absent lzw_stream registry bootstrap_sequence
     bootstrap_windows_services bootstrap_win32)
 
 # shipped_code_options(<target>): no exception or unwind tables, and one section per function and

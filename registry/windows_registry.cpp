@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include "platform/no_destructor.h"
 #include "platform/win32/api_text.h"
 
 // Deletes the key behind a handle. RegDeleteKeyW would open its subkey again following a link,
@@ -77,8 +78,8 @@ Status WindowsRegistry::CloseKey(RegistryKey key) {
 }
 
 RegistryApi& DefaultRegistry() {
-  static WindowsRegistry windowsRegistry;
-  return windowsRegistry;
+  static platform::NoDestructor<WindowsRegistry> windowsRegistry;
+  return windowsRegistry.get();
 }
 
 }  // namespace registry

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
+#include "platform/no_destructor.h"
 
 namespace platform {
 namespace {
@@ -137,8 +138,8 @@ ModuleHandle ownModule = &programModule;
 }  // namespace
 
 FileSystem& DefaultFileSystem() {
-  static PosixFileSystem fileSystem;
-  return fileSystem;
+  static NoDestructor<PosixFileSystem> fileSystem;
+  return fileSystem.get();
 }
 
 ModuleHandle OwnModule() {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/file_system.h"
+#include "platform/no_destructor.h"
 #include "platform/win32/api_text.h"
 
 namespace platform {
@@ -120,8 +121,8 @@ ModuleHandle ownModule = nullptr;
 }  // namespace
 
 FileSystem& DefaultFileSystem() {
-  static Win32FileSystem fileSystem;
-  return fileSystem;
+  static NoDestructor<Win32FileSystem> fileSystem;
+  return fileSystem.get();
 }
 
 ModuleHandle OwnModule() {

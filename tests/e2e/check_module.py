@@ -9,10 +9,10 @@ import struct
 import subprocess
 import sys
 
-MAX_BARE_SIZE = 32 * 1024
+MAX_BARE_SIZE = 24 * 1024
 # DLLs of Windows itself; a mingw runtime DLL (libstdc++, libgcc, winpthread) must never appear.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "shell32.dll", "advapi32.dll", "msvcrt.dll",
-               "gdi32.dll"}
+               "gdi32.dll", "ntdll.dll"}
 RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 5, 6, 14, 16, 24
 ENGLISH_US = 0x0409
 
