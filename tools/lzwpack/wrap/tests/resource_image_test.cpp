@@ -1,0 +1,163 @@
+// Adding resources to a real linker's program: what ListResources reads back, the order Windows'
+// lookup needs, determinism, and collisions.
+#include "tools/lzwpack/wrap/resource_image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/lzwpack/wrap/tests/fixture_program.h"
+
+namespace lzwpack::wrap {
+namespace {
+
+constexpr uint16_t kEnglishUs = 0x0409;
+constexpr uint16_t kIcon = 3;
+constexpr uint16_t kDialog = 5;
+constexpr uint16_t kGroupIcon = 14;
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t index = 0; index < size; ++index)
+    bytes[index] = static_cast<uint8_t>(seed + index * 7);
+  return bytes;
+}
+
+ResourceEntry Compressed(const std::u16string& name, const std::vector<uint8_t>& bytes,
+                         uint16_t language = kEnglishUs) {
+  return {ResourceName::Text(u"COMPRESSED"), ResourceName::Text(name), language, ByteView(bytes)};
+}
+
+std::vector<uint8_t> Bytes(ByteView view) {
+  return {view.data, view.data + view.size};
+}
+
+std::string Key(const ResourceEntry& entry) {
+  return DescribeKey(entry);
+}
+
+class ResourceImageTest : public ::testing::Test {
+ protected:
+  std::vector<uint8_t> fixture = testing::FixtureProgram();
+  // Sizes that leave the next datum unaligned, and an empty one.
+  std::vector<uint8_t> setup = Pattern(70001, 1);
+  std::vector<uint8_t> readme = Pattern(123, 2);
+  std::vector<uint8_t> empty;
+  std::vector<uint8_t> tables = Pattern(4099, 3);
+  // Upper-case order differs from the order of the code units: "b.dat" < "C.DAT" < "_X".
+  std::vector<ResourceEntry> added = {Compressed(u"ZIVEDERAVO.EXE", setup),
+                                      Compressed(u"_X", readme), Compressed(u"C.DAT", empty),
+                                      Compressed(u"b.dat", tables)};
+};
+
+TEST_F(ResourceImageTest, TheFixtureHasADialogAndAnIcon) {
+  WrapResult<std::vector<ResourceEntry>> listed = ListResources(ByteView(fixture));
+  ASSERT_TRUE(listed.Ok()) << listed.Failure().reason;
+  std::vector<std::string> keys;
+  for (const ResourceEntry& entry : listed.Value()) keys.push_back(Key(entry));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"#3/#1 language 0x0409", "#5/INITIALIZER language 0x0409",
+                                      "#14/#102 language 0x0409"}));
+}
+
+TEST_F(ResourceImageTest, KeepsTheProgramsResourcesAndAddsTheNewOnesInLookupOrder) {
+  WrapResult<std::vector<ResourceEntry>> own = ListResources(ByteView(fixture));
+  ASSERT_TRUE(own.Ok()) << own.Failure().reason;
+  WrapResult<std::vector<uint8_t>> wrapped = AddResources(ByteView(fixture), added);
+  ASSERT_TRUE(wrapped.Ok()) << wrapped.Failure().reason;
+  WrapResult<std::vector<ResourceEntry>> listed = ListResources(ByteView(wrapped.Value()));
+  ASSERT_TRUE(listed.Ok()) << listed.Failure().reason;
+
+  const std::vector<ResourceEntry>& entries = listed.Value();
+  std::vector<std::string> keys;
+  for (const ResourceEntry& entry : entries) keys.push_back(Key(entry));
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "COMPRESSED/b.dat language 0x0409", "COMPRESSED/C.DAT language 0x0409",
+                      "COMPRESSED/ZIVEDERAVO.EXE language 0x0409", "COMPRESSED/_X language 0x0409",
+                      "#3/#1 language 0x0409", "#5/INITIALIZER language 0x0409",
+                      "#14/#102 language 0x0409"}));
+  ASSERT_EQ(entries.size(), 7u);
+  EXPECT_EQ(Bytes(entries[0].data), tables);
+  EXPECT_EQ(Bytes(entries[1].data), empty);
+  EXPECT_EQ(Bytes(entries[2].data), setup);
+  EXPECT_EQ(Bytes(entries[3].data), readme);
+  for (size_t index = 0; index < own.Value().size(); ++index) {
+    SCOPED_TRACE(Key(own.Value()[index]));
+    EXPECT_EQ(Bytes(entries[4 + index].data), Bytes(own.Value()[index].data));
+    EXPECT_EQ(entries[4 + index].codePage, own.Value()[index].codePage);
+  }
+  for (const ResourceEntry& entry : entries) {
+    const size_t sectionOffset = static_cast<size_t>(entry.data.data - wrapped.Value().data());
+    EXPECT_EQ(sectionOffset % 8, 0u) << Key(entry);
+  }
+}
+
+TEST_F(ResourceImageTest, TheSameInputsGiveTheSameBytes) {
+  WrapResult<std::vector<uint8_t>> first = AddResources(ByteView(fixture), added);
+  std::vector<ResourceEntry> reordered(added.rbegin(), added.rend());
+  WrapResult<std::vector<uint8_t>> second = AddResources(ByteView(fixture), reordered);
+  ASSERT_TRUE(first.Ok() && second.Ok());
+  EXPECT_TRUE(first.Value() == second.Value());
+}
+
+TEST_F(ResourceImageTest, AWrappedProgramTakesFurtherResources) {
+  WrapResult<std::vector<uint8_t>> once = AddResources(ByteView(fixture), {added[0]});
+  ASSERT_TRUE(once.Ok()) << once.Failure().reason;
+  WrapResult<std::vector<uint8_t>> twice =
+      AddResources(ByteView(once.Value()), {added[1], added[2], added[3]});
+  WrapResult<std::vector<uint8_t>> atOnce = AddResources(ByteView(fixture), added);
+  ASSERT_TRUE(twice.Ok() && atOnce.Ok());
+  EXPECT_TRUE(twice.Value() == atOnce.Value());
+}
+
+struct CollisionCase {
+  const char* name;
+  std::vector<ResourceEntry> added;
+  const char* reason;  // empty when the entries are accepted
+};
+
+class CollisionTest : public ::testing::TestWithParam<CollisionCase> {};
+
+const std::vector<uint8_t> kSomeBytes = Pattern(16, 9);
+
+TEST_P(CollisionTest, RefusesAResourceThatIsThereAlready) {
+  const std::vector<uint8_t> fixture = testing::FixtureProgram();
+  WrapResult<std::vector<uint8_t>> wrapped = AddResources(ByteView(fixture), GetParam().added);
+  if (std::string(GetParam().reason).empty()) {
+    EXPECT_TRUE(wrapped.Ok()) << wrapped.Failure().reason;
+    return;
+  }
+  ASSERT_FALSE(wrapped.Ok());
+  EXPECT_EQ(wrapped.Failure().error, WrapError::kCollision);
+  EXPECT_EQ(wrapped.Failure().reason, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddedEntries, CollisionTest,
+    ::testing::Values(CollisionCase{"SameNameInOtherCase",
+                                    {Compressed(u"ZIVEDERAVO.EXE", kSomeBytes),
+                                     Compressed(u"ZivEderavo.exe", kSomeBytes)},
+                                    "COMPRESSED/ZivEderavo.exe language 0x0409 is added twice"},
+                      CollisionCase{"TheProgramsDialog",
+                                    {{ResourceName::Id(kDialog), ResourceName::Text(u"initializer"),
+                                      kEnglishUs, ByteView(kSomeBytes)}},
+                                    "#5/initializer language 0x0409 is already in the program"},
+                      CollisionCase{"TheProgramsIconGroup",
+                                    {{ResourceName::Id(kGroupIcon), ResourceName::Id(102),
+                                      kEnglishUs, ByteView(kSomeBytes)}},
+                                    "#14/#102 language 0x0409 is already in the program"},
+                      CollisionCase{"TypeNamesCompareWithoutCase",
+                                    {Compressed(u"A", kSomeBytes),
+                                     {ResourceName::Text(u"compressed"), ResourceName::Text(u"a"),
+                                      kEnglishUs, ByteView(kSomeBytes)}},
+                                    "compressed/a language 0x0409 is added twice"},
+                      CollisionCase{"OtherLanguageIsAnotherResource",
+                                    {Compressed(u"A", kSomeBytes),
+                                     Compressed(u"A", kSomeBytes, 0x0407),
+                                     {ResourceName::Id(kIcon), ResourceName::Id(1), 0x0407,
+                                      ByteView(kSomeBytes)}},
+                                    ""}),
+    [](const ::testing::TestParamInfo<CollisionCase>& testCase) { return testCase.param.name; });
+
+}  // namespace
+}  // namespace lzwpack::wrap
