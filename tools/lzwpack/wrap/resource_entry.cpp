@@ -37,6 +37,14 @@ std::string DescribeName(const ResourceName& name) {
 
 }  // namespace
 
+bool ToStoredForm(ResourceName* name) {
+  for (char16_t& unit : name->text) {
+    if (unit < 0x20 || unit >= 0x7F) return false;
+    unit = UpperAscii(unit);
+  }
+  return true;
+}
+
 int CompareNames(const ResourceName& left, const ResourceName& right) {
   if (left.IsNamed() != right.IsNamed()) return left.IsNamed() ? -1 : 1;
   if (left.IsNamed()) return CompareUpperCase(left.text, right.text);

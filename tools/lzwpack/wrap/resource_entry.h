@@ -26,6 +26,12 @@ struct ResourceEntry {
   uint32_t codePage = 0;
 };
 
+// The form in which a name is stored: ASCII letters in upper case, as resource compilers store
+// them, since Windows upper-cases the name it is asked for before it searches (a stored
+// lower-case name could never be found). False for a name with units outside printable ASCII,
+// whose upper case as Windows sees it this library does not know.
+bool ToStoredForm(ResourceName* name);
+
 // The order of a resource directory that Windows' binary search needs: named entries first, by
 // their upper-case form, then ids ascending. Negative, zero or positive.
 int CompareNames(const ResourceName& left, const ResourceName& right);

@@ -14,28 +14,37 @@ struct Source {
   bool added;
 };
 
-WrapResult<bool> CheckStorable(const ResourceEntry& entry) {
+// The entry as it will be stored, or why it cannot be.
+WrapResult<ResourceEntry> StoredForm(ResourceEntry entry) {
   if (entry.type.text.size() > kMaxNameLength || entry.name.text.size() > kMaxNameLength) {
     return WrapFailure{WrapError::kInvalidResource, "a resource name is longer than 65535 units"};
+  }
+  if (!ToStoredForm(&entry.type) || !ToStoredForm(&entry.name)) {
+    return WrapFailure{
+        WrapError::kInvalidResource,
+        "the resource name " + DescribeKey(entry) + " has characters other than printable ASCII"};
   }
   if (entry.data.size > kMaxDataSize) {
     return WrapFailure{WrapError::kTooLarge, DescribeKey(entry) + " is larger than 4 GiB"};
   }
-  return true;
+  return entry;
 }
 
 }  // namespace
 
 WrapResult<std::vector<ResourceEntry>> MergeResources(const std::vector<ResourceEntry>& own,
                                                       const std::vector<ResourceEntry>& added) {
+  std::vector<ResourceEntry> storedAdded;
+  storedAdded.reserve(added.size());
+  for (const ResourceEntry& entry : added) {
+    WrapResult<ResourceEntry> stored = StoredForm(entry);
+    if (!stored.Ok()) return stored.Failure();
+    storedAdded.push_back(std::move(stored.Value()));
+  }
   std::vector<Source> sources;
   sources.reserve(own.size() + added.size());
   for (const ResourceEntry& entry : own) sources.push_back({&entry, false});
-  for (const ResourceEntry& entry : added) {
-    WrapResult<bool> storable = CheckStorable(entry);
-    if (!storable.Ok()) return storable.Failure();
-    sources.push_back({&entry, true});
-  }
+  for (const ResourceEntry& entry : storedAdded) sources.push_back({&entry, true});
   std::stable_sort(sources.begin(), sources.end(), [](const Source& left, const Source& right) {
     return CompareKeys(*left.entry, *right.entry) < 0;
   });

@@ -8,9 +8,9 @@
 
 namespace lzwpack::wrap {
 
-// Sorted by CompareKeys. Refuses an added resource whose type, name and language are already
-// there (names compared as Windows does), one that cannot be stored, and a program that lists one
-// resource twice.
+// Sorted by CompareKeys, the added names in their stored form (ToStoredForm). Refuses an added
+// resource whose type, name and language are already there (names compared as Windows does), one
+// that cannot be stored, and a program that lists one resource twice.
 WrapResult<std::vector<ResourceEntry>> MergeResources(const std::vector<ResourceEntry>& own,
                                                       const std::vector<ResourceEntry>& added);
 

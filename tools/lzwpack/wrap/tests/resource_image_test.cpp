@@ -44,7 +44,8 @@ class ResourceImageTest : public ::testing::Test {
   std::vector<uint8_t> readme = Pattern(123, 2);
   std::vector<uint8_t> empty;
   std::vector<uint8_t> tables = Pattern(4099, 3);
-  // Upper-case order differs from the order of the code units: "b.dat" < "C.DAT" < "_X".
+  // Names are stored in upper case, since Windows looks them up upper-cased; in that form "_X"
+  // comes after the letters although '_' sorts before 'b'.
   std::vector<ResourceEntry> added = {Compressed(u"ZIVEDERAVO.EXE", setup),
                                       Compressed(u"_X", readme), Compressed(u"C.DAT", empty),
                                       Compressed(u"b.dat", tables)};
@@ -72,7 +73,7 @@ TEST_F(ResourceImageTest, KeepsTheProgramsResourcesAndAddsTheNewOnesInLookupOrde
   std::vector<std::string> keys;
   for (const ResourceEntry& entry : entries) keys.push_back(Key(entry));
   EXPECT_EQ(keys, (std::vector<std::string>{
-                      "COMPRESSED/b.dat language 0x0409", "COMPRESSED/C.DAT language 0x0409",
+                      "COMPRESSED/B.DAT language 0x0409", "COMPRESSED/C.DAT language 0x0409",
                       "COMPRESSED/ZIVEDERAVO.EXE language 0x0409", "COMPRESSED/_X language 0x0409",
                       "#3/#1 language 0x0409", "#5/INITIALIZER language 0x0409",
                       "#14/#102 language 0x0409"}));
@@ -110,17 +111,18 @@ TEST_F(ResourceImageTest, AWrappedProgramTakesFurtherResources) {
   EXPECT_TRUE(twice.Value() == atOnce.Value());
 }
 
-struct CollisionCase {
+struct AddedEntriesCase {
   const char* name;
   std::vector<ResourceEntry> added;
+  WrapError error;
   const char* reason;  // empty when the entries are accepted
 };
 
-class CollisionTest : public ::testing::TestWithParam<CollisionCase> {};
+class AddedEntriesTest : public ::testing::TestWithParam<AddedEntriesCase> {};
 
 const std::vector<uint8_t> kSomeBytes = Pattern(16, 9);
 
-TEST_P(CollisionTest, RefusesAResourceThatIsThereAlready) {
+TEST_P(AddedEntriesTest, RefusesCollisionsAndNamesThatCannotBeStored) {
   const std::vector<uint8_t> fixture = testing::FixtureProgram();
   WrapResult<std::vector<uint8_t>> wrapped = AddResources(ByteView(fixture), GetParam().added);
   if (std::string(GetParam().reason).empty()) {
@@ -128,36 +130,47 @@ TEST_P(CollisionTest, RefusesAResourceThatIsThereAlready) {
     return;
   }
   ASSERT_FALSE(wrapped.Ok());
-  EXPECT_EQ(wrapped.Failure().error, WrapError::kCollision);
+  EXPECT_EQ(wrapped.Failure().error, GetParam().error);
   EXPECT_EQ(wrapped.Failure().reason, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AddedEntries, CollisionTest,
-    ::testing::Values(CollisionCase{"SameNameInOtherCase",
-                                    {Compressed(u"ZIVEDERAVO.EXE", kSomeBytes),
-                                     Compressed(u"ZivEderavo.exe", kSomeBytes)},
-                                    "COMPRESSED/ZivEderavo.exe language 0x0409 is added twice"},
-                      CollisionCase{"TheProgramsDialog",
-                                    {{ResourceName::Id(kDialog), ResourceName::Text(u"initializer"),
-                                      kEnglishUs, ByteView(kSomeBytes)}},
-                                    "#5/initializer language 0x0409 is already in the program"},
-                      CollisionCase{"TheProgramsIconGroup",
-                                    {{ResourceName::Id(kGroupIcon), ResourceName::Id(102),
-                                      kEnglishUs, ByteView(kSomeBytes)}},
-                                    "#14/#102 language 0x0409 is already in the program"},
-                      CollisionCase{"TypeNamesCompareWithoutCase",
-                                    {Compressed(u"A", kSomeBytes),
-                                     {ResourceName::Text(u"compressed"), ResourceName::Text(u"a"),
-                                      kEnglishUs, ByteView(kSomeBytes)}},
-                                    "compressed/a language 0x0409 is added twice"},
-                      CollisionCase{"OtherLanguageIsAnotherResource",
-                                    {Compressed(u"A", kSomeBytes),
-                                     Compressed(u"A", kSomeBytes, 0x0407),
-                                     {ResourceName::Id(kIcon), ResourceName::Id(1), 0x0407,
-                                      ByteView(kSomeBytes)}},
-                                    ""}),
-    [](const ::testing::TestParamInfo<CollisionCase>& testCase) { return testCase.param.name; });
+    AddedEntries, AddedEntriesTest,
+    ::testing::Values(
+        AddedEntriesCase{
+            "SameNameInOtherCase",
+            {Compressed(u"ZIVEDERAVO.EXE", kSomeBytes), Compressed(u"ZivEderavo.exe", kSomeBytes)},
+            WrapError::kCollision,
+            "COMPRESSED/ZIVEDERAVO.EXE language 0x0409 is added twice"},
+        AddedEntriesCase{"TheProgramsDialog",
+                         {{ResourceName::Id(kDialog), ResourceName::Text(u"initializer"),
+                           kEnglishUs, ByteView(kSomeBytes)}},
+                         WrapError::kCollision,
+                         "#5/INITIALIZER language 0x0409 is already in the program"},
+        AddedEntriesCase{"TheProgramsIconGroup",
+                         {{ResourceName::Id(kGroupIcon), ResourceName::Id(102), kEnglishUs,
+                           ByteView(kSomeBytes)}},
+                         WrapError::kCollision,
+                         "#14/#102 language 0x0409 is already in the program"},
+        AddedEntriesCase{"TypeNamesCompareWithoutCase",
+                         {Compressed(u"A", kSomeBytes),
+                          {ResourceName::Text(u"compressed"), ResourceName::Text(u"a"), kEnglishUs,
+                           ByteView(kSomeBytes)}},
+                         WrapError::kCollision,
+                         "COMPRESSED/A language 0x0409 is added twice"},
+        AddedEntriesCase{"NameOutsideAscii",
+                         {Compressed(u"CAF\u00C9.TXT", kSomeBytes)},
+                         WrapError::kInvalidResource,
+                         "the resource name COMPRESSED/CAF\\u00C9.TXT language 0x0409 has "
+                         "characters other than printable ASCII"},
+        AddedEntriesCase{
+            "OtherLanguageIsAnotherResource",
+            {Compressed(u"A", kSomeBytes),
+             Compressed(u"A", kSomeBytes, 0x0407),
+             {ResourceName::Id(kIcon), ResourceName::Id(1), 0x0407, ByteView(kSomeBytes)}},
+            WrapError::kCollision,
+            ""}),
+    [](const ::testing::TestParamInfo<AddedEntriesCase>& testCase) { return testCase.param.name; });
 
 }  // namespace
 }  // namespace lzwpack::wrap
