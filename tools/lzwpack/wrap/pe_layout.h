@@ -38,7 +38,6 @@ struct PeLayout {
   size_t optionalHeaderOffset = 0;
   uint32_t sectionAlignment = 0;
   uint32_t fileAlignment = 0;
-  uint32_t sizeOfInitializedData = 0;
   std::vector<DataDirectory> directories;  // as many as the image declares
   std::vector<SectionHeader> sections;     // in table order, virtual addresses ascending
   size_t resourceSection = 0;              // index into sections

@@ -61,15 +61,16 @@ WrapResult<Placement> Place(const PeLayout& layout, const ResourceSectionWriter&
   placement.resourceRawSize = static_cast<uint32_t>(rawSize);
   placement.sizeOfImage = static_cast<uint32_t>(sizeOfImage);
   placement.fileSize = static_cast<size_t>(fileEnd);
-  placement.sizeOfInitializedData = layout.sizeOfInitializedData;
-  if (resources.characteristics & kInitializedDataFlag) {
-    // The linker's own sum, with the old section's share replaced by the new one's.
-    const uint64_t sum = uint64_t{layout.sizeOfInitializedData} + rawSize;
-    if (sum < resources.sizeOfRawData || sum - resources.sizeOfRawData > UINT32_MAX) {
-      return TooLarge();
-    }
-    placement.sizeOfInitializedData = static_cast<uint32_t>(sum - resources.sizeOfRawData);
+  // Summed as the linker sums it: the raw sizes, aligned, of the sections that hold initialised
+  // data, the resource section's new one among them.
+  uint64_t initializedData = 0;
+  for (const SectionHeader& section : layout.sections) {
+    if ((section.characteristics & kInitializedDataFlag) == 0) continue;
+    initializedData +=
+        &section == &resources ? rawSize : AlignUp(section.sizeOfRawData, layout.fileAlignment);
   }
+  if (initializedData > UINT32_MAX) return TooLarge();
+  placement.sizeOfInitializedData = static_cast<uint32_t>(initializedData);
   return placement;
 }
 

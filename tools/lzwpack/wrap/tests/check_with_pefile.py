@@ -53,7 +53,9 @@ def check_order(directory, where):
 
 
 def initialized_data_sum(pe):
-    return sum(s.SizeOfRawData for s in pe.sections if s.Characteristics & 0x40)
+    """As the linker sums it: aligned raw sizes of the sections with initialised data."""
+    alignment = pe.OPTIONAL_HEADER.FileAlignment
+    return sum(align(s.SizeOfRawData, alignment) for s in pe.sections if s.Characteristics & 0x40)
 
 
 def section(pe, name):
@@ -129,7 +131,7 @@ def check_wrapped(work):
     check(header.SizeOfImage == align(reloc.VirtualAddress + reloc.Misc_VirtualSize,
                                       header.SectionAlignment), "SizeOfImage")
     check(stub.OPTIONAL_HEADER.SizeOfInitializedData == initialized_data_sum(stub),
-          "the linker's SizeOfInitializedData is the sum of raw sizes")
+          "the linker's SizeOfInitializedData is the sum of aligned raw sizes")
     check(header.SizeOfInitializedData == initialized_data_sum(wrapped), "SizeOfInitializedData")
     check(len(wrapped.__data__) == reloc.PointerToRawData + reloc.SizeOfRawData, "file length")
     check(header.CheckSum == wrapped.generate_checksum(),

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tools/lzwpack/wrap/little_endian.h"
+#include "tools/lzwpack/wrap/pe_layout.h"
 #include "tools/lzwpack/wrap/tests/fixture_program.h"
 
 namespace lzwpack::wrap {
@@ -109,6 +111,48 @@ TEST_F(ResourceImageTest, AWrappedProgramTakesFurtherResources) {
   WrapResult<std::vector<uint8_t>> atOnce = AddResources(ByteView(fixture), added);
   ASSERT_TRUE(twice.Ok() && atOnce.Ok());
   EXPECT_TRUE(twice.Value() == atOnce.Value());
+}
+
+// The linker leaves the resource section's raw size unaligned in some programs (the file is
+// padded all the same); the result is the one the aligned size gives.
+TEST_F(ResourceImageTest, TakesAnUnalignedRawSizeOfTheResourceSection) {
+  WrapResult<PeLayout> layout = ReadPeLayout(ByteView(fixture));
+  ASSERT_TRUE(layout.Ok());
+  const SectionHeader& resources = layout.Value().sections[layout.Value().resourceSection];
+  ASSERT_NE(resources.virtualSize % layout.Value().fileAlignment, 0u);
+  std::vector<uint8_t> unaligned = fixture;
+  Write32(&unaligned[resources.headerOffset + 16], resources.virtualSize);
+
+  WrapResult<std::vector<uint8_t>> fromAligned = AddResources(ByteView(fixture), added);
+  WrapResult<std::vector<uint8_t>> fromUnaligned = AddResources(ByteView(unaligned), added);
+  ASSERT_TRUE(fromUnaligned.Ok()) << fromUnaligned.Failure().reason;
+  EXPECT_TRUE(fromAligned.Value() == fromUnaligned.Value());
+}
+
+// A program linked without base relocations ends with its resource section.
+TEST_F(ResourceImageTest, GrowsAResourceSectionThatEndsTheImage) {
+  WrapResult<PeLayout> layout = ReadPeLayout(ByteView(fixture));
+  ASSERT_TRUE(layout.Ok() && layout.Value().relocationSection);
+  const PeLayout& pe = layout.Value();
+  std::vector<uint8_t> withoutRelocations = fixture;
+  withoutRelocations.resize(pe.sections[*pe.relocationSection].pointerToRawData);
+  const size_t sectionCount = pe.optionalHeaderOffset - 18;
+  Write16(&withoutRelocations[sectionCount], static_cast<uint16_t>(pe.sections.size() - 1));
+  Write32(&withoutRelocations[pe.DirectoryOffset(kBaseRelocationDirectory)], 0);
+  Write32(&withoutRelocations[pe.DirectoryOffset(kBaseRelocationDirectory) + 4], 0);
+
+  WrapResult<std::vector<uint8_t>> wrapped = AddResources(ByteView(withoutRelocations), added);
+  ASSERT_TRUE(wrapped.Ok()) << wrapped.Failure().reason;
+  WrapResult<PeLayout> wrappedLayout = ReadPeLayout(ByteView(wrapped.Value()));
+  ASSERT_TRUE(wrappedLayout.Ok()) << wrappedLayout.Failure().reason;
+  const SectionHeader& resources = wrappedLayout.Value().sections.back();
+  EXPECT_EQ(wrapped.Value().size(), resources.pointerToRawData + resources.sizeOfRawData);
+  EXPECT_EQ(Read32(&wrapped.Value()[pe.SizeOfImageOffset()]),
+            (resources.virtualAddress + resources.virtualSize + pe.sectionAlignment - 1) /
+                pe.sectionAlignment * pe.sectionAlignment);
+  WrapResult<std::vector<ResourceEntry>> listed = ListResources(ByteView(wrapped.Value()));
+  ASSERT_TRUE(listed.Ok()) << listed.Failure().reason;
+  EXPECT_EQ(listed.Value().size(), 7u);
 }
 
 struct AddedEntriesCase {
