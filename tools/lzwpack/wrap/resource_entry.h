@@ -11,7 +11,7 @@ namespace lzwpack::wrap {
 
 struct ResourceName {
   uint16_t id = 0;
-  std::u16string text;  // a named entry when not empty
+  std::u16string text;  // a named entry when not empty; an empty text means the id
 
   static ResourceName Id(uint16_t number) { return {number, {}}; }
   static ResourceName Text(std::u16string name) { return {0, std::move(name)}; }

@@ -29,8 +29,14 @@ uint64_t StringSize(const ResourceName& name) {
 
 ResourceSectionWriter::ResourceSectionWriter(const std::vector<ResourceEntry>& sortedEntries)
     : entries(sortedEntries) {
+  GroupEntries();
+  LayOut();
+}
+
+void ResourceSectionWriter::GroupEntries() {
   for (size_t index = 0; index < entries.size(); ++index) {
-    const bool newType = index == 0 || CompareNames(entries[index - 1].type, entries[index].type);
+    const bool newType =
+        index == 0 || CompareNames(entries[index - 1].type, entries[index].type) != 0;
     if (newType) types.push_back({names.size(), 0, 0, 0});
     if (newType || CompareNames(entries[index - 1].name, entries[index].name) != 0) {
       names.push_back({index, 0, 0, 0});
@@ -41,6 +47,9 @@ ResourceSectionWriter::ResourceSectionWriter(const std::vector<ResourceEntry>& s
   largestTable = types.size();
   for (const Group& type : types) largestTable = std::max(largestTable, type.count);
   for (const Group& name : names) largestTable = std::max(largestTable, name.count);
+}
+
+void ResourceSectionWriter::LayOut() {
   uint64_t offset = TableSize(types.size());
   for (Group& type : types) {
     type.tableOffset = offset;

@@ -35,6 +35,10 @@ class ResourceSectionWriter {
     uint32_t target;     // the high bit and the offset of a table, or the offset of a data entry
   };
 
+  // One group per type and one per name within it, from the sorted entries.
+  void GroupEntries();
+  // Offsets of the tables, strings, data entries and data, and the size.
+  void LayOut();
   static uint32_t NameField(const ResourceName& name, const Group& group);
   static void WriteTable(uint8_t* out, const std::vector<DirectoryEntry>& table);
   static void WriteString(uint8_t* out, const std::u16string& text);

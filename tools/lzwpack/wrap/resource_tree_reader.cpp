@@ -40,8 +40,9 @@ class TreeReader {
   }
 
   WrapResult<bool> ReadDirectory(uint32_t offset, Level level, ResourceEntry* path) {
-    if (!visitedDirectories.insert(offset).second)
+    if (!visitedDirectories.insert(offset).second) {
       return TreeFault("visits one directory twice (a loop)");
+    }
     if (!Holds(offset, kDirectoryHeaderSize)) return TreeFault("points outside its section");
     const uint8_t* header = bytes.data + offset;
     const size_t count = size_t{Read16(header + 12)} + Read16(header + 14);

@@ -28,13 +28,15 @@ struct WrapFailure {
   std::string reason;
 };
 
+// Converts implicitly from either, so that a function returns a value or a failure alike.
 template <typename T>
 class WrapResult {
  public:
-  WrapResult(T resultValue) : value(std::move(resultValue)) {}  // NOLINT: implicit by design
-  WrapResult(WrapFailure fault) : failure(std::move(fault)) {}  // NOLINT: implicit by design
+  WrapResult(T resultValue) : value(std::move(resultValue)) {}
+  WrapResult(WrapFailure fault) : failure(std::move(fault)) {}
 
   bool Ok() const { return value.has_value(); }
+  // Only when Ok().
   const T& Value() const { return *value; }
   T& Value() { return *value; }
   // Only when !Ok().

@@ -55,8 +55,18 @@ TEST_P(RefusalTest, RefusesWithItsReason) {
                             ByteView(someBytes)};
   for (const bool listing : {true, false}) {
     SCOPED_TRACE(listing ? "ListResources" : "AddResources");
-    const WrapFailure failure = listing ? ListResources(ByteView(image)).Failure()
-                                        : AddResources(ByteView(image), {added}).Failure();
+    bool refused = false;
+    WrapFailure failure{};
+    if (listing) {
+      WrapResult<std::vector<ResourceEntry>> listed = ListResources(ByteView(image));
+      refused = !listed.Ok();
+      if (refused) failure = listed.Failure();
+    } else {
+      WrapResult<std::vector<uint8_t>> wrapped = AddResources(ByteView(image), {added});
+      refused = !wrapped.Ok();
+      if (refused) failure = wrapped.Failure();
+    }
+    ASSERT_TRUE(refused);
     EXPECT_EQ(failure.error, GetParam().error) << failure.reason;
     EXPECT_NE(failure.reason.find(GetParam().reasonPart), std::string::npos) << failure.reason;
   }
@@ -78,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoPeSignature",
                     [](auto& image, const Landmarks& at) { image[at.coffHeader - 4] = 'N'; },
                     WrapError::kNotPeFile, "PE signature"},
+        RefusalCase{"PeHeaderNotAligned",
+                    [](auto& image, auto&) { Write32(&image[0x3C], Read32(&image[0x3C]) + 2); },
+                    WrapError::kInconsistentHeaders, "not 4-byte aligned"},
         RefusalCase{"CutInCoffHeader",
                     [](auto& image, const Landmarks& at) { Cut(image, at.coffHeader + 10); },
                     WrapError::kTruncated, "COFF header"},
