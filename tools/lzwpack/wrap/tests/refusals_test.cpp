@@ -2,7 +2,9 @@
 // and the reason each is refused with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "tools/lzwpack/wrap/little_endian.h"
@@ -152,6 +154,40 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     WrapError::kBadResourceTree, "data above the language level"}),
     [](const ::testing::TestParamInfo<RefusalCase>& testCase) { return testCase.param.name; });
+
+// Random damage to the headers and the resource tree: every program is refused or read within
+// its bytes (the sanitizer build checks every access), and whatever is accepted gives a program
+// that reads back with the added resource.
+TEST(RandomDamageTest, IsRefusedOrGivesAProgramThatReadsBack) {
+  const std::vector<uint8_t> fixture = testing::FixtureProgram();
+  const Landmarks at = Find(fixture);
+  const std::vector<uint8_t> someBytes(33, 0x5A);
+  const ResourceEntry added{ResourceName::Text(u"COMPRESSED"), ResourceName::Text(u"X"), 0x0409,
+                            ByteView(someBytes)};
+  std::mt19937 random(8);
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> image = fixture;
+    for (int change = 1 + random() % 4; change > 0; --change) {
+      const size_t offset = random() % 2 ? random() % 0x400 : at.resourceTree + random() % 0x200;
+      image[offset] = random() % 3 ? static_cast<uint8_t>(random()) : 0xFF;
+    }
+    if (random() % 10 == 0) image.resize(random() % image.size());
+    WrapResult<std::vector<uint8_t>> wrapped = AddResources(ByteView(image), {added});
+    if (!wrapped.Ok()) continue;
+    ++accepted;
+    WrapResult<std::vector<ResourceEntry>> listed = ListResources(ByteView(wrapped.Value()));
+    ASSERT_TRUE(listed.Ok()) << "round " << round << ": " << listed.Failure().reason;
+    const auto found =
+        std::find_if(listed.Value().begin(), listed.Value().end(), [](const ResourceEntry& entry) {
+          return entry.type.text == u"COMPRESSED" && entry.name.text == u"X";
+        });
+    ASSERT_NE(found, listed.Value().end()) << "round " << round;
+    EXPECT_EQ(std::vector<uint8_t>(found->data.data, found->data.data + found->data.size),
+              someBytes);
+  }
+  EXPECT_GT(accepted, 0) << "no damage left a usable program: the damage is too coarse";
+}
 
 }  // namespace
 }  // namespace lzwpack::wrap
