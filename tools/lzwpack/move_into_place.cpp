@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/api_text.h"
 #else
 #include <unistd.h>
 #include <cstdio>
@@ -17,8 +19,7 @@ namespace lzwpack {
 MoveResult MoveIntoPlace(const std::u16string& from, const std::u16string& target,
                          bool replaceExisting, std::string* reason) {
   const DWORD flags = replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0;
-  if (MoveFileExW(reinterpret_cast<const wchar_t*>(from.c_str()),
-                  reinterpret_cast<const wchar_t*>(target.c_str()), flags)) {
+  if (MoveFileExW(platform::ApiText(from.c_str()), platform::ApiText(target.c_str()), flags)) {
     return MoveResult::kMoved;
   }
   const DWORD error = GetLastError();
