@@ -132,6 +132,7 @@ class PosixFileSystem final : public FileSystem {
     if (fstat(Descriptor(to), &target) != 0) return Failure(errno);
     mode_t permissions = 0;
     if (from == kInvalidFileHandle) {
+      // The mask can only be read by setting it; it is put back at once.
       const mode_t mask = umask(0);
       umask(mask);
       permissions = 0666 & ~mask;
