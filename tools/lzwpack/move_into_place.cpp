@@ -8,7 +8,9 @@
 
 #include "platform/win32/api_text.h"
 #else
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <cstdio>
 #endif
 
@@ -41,8 +43,10 @@ MoveResult MoveIntoPlace(const std::u16string& from, const std::u16string& targe
       return MoveResult::kMoved;
     }
     if (errno == EEXIST) return MoveResult::kTargetExists;
-    // Some file systems have no hard links; fall back to a check followed by a rename.
-    if (::access(targetPath.c_str(), F_OK) == 0) return MoveResult::kTargetExists;
+    // Some file systems have no hard links; fall back to a check followed by a rename. A link
+    // that points nowhere exists all the same.
+    struct stat existing;
+    if (::lstat(targetPath.c_str(), &existing) == 0) return MoveResult::kTargetExists;
   }
   if (std::rename(fromPath.c_str(), targetPath.c_str()) == 0) return MoveResult::kMoved;
   *reason = std::string("cannot rename the temporary file: ") + std::strerror(errno);
