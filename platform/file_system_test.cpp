@@ -210,6 +210,14 @@ TEST_F(RealFileSystem, PermissionsAreCopiedNeverWiderOrTakenFromTheMask) {
   EXPECT_TRUE(files.CopyPermissions(kInvalidFileHandle, to).ok());
   umask(savedMask);
   EXPECT_EQ(permissions(target), 0664u);
+
+  // Group bits meant for another group than the copy's are not given to the copy's group.
+  const std::string sourceName = WideToUtf8(source.c_str());
+  if (chown(sourceName.c_str(), static_cast<uid_t>(-1), getegid() + 1000) == 0) {
+    ASSERT_EQ(chmod(sourceName.c_str(), 0664), 0);
+    EXPECT_TRUE(files.CopyPermissions(from, to).ok());
+    EXPECT_EQ(permissions(target), 0604u);
+  }
   files.Close(from);
   files.Close(to);
 }
