@@ -27,6 +27,9 @@ using ModuleHandle = void*;  // a loaded module (HMODULE)
 inline constexpr uint32_t kInvalidSetFilePointer = 0xFFFFFFFFu;
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFFu;
 inline constexpr uint32_t kFileAttributeDirectory = 0x10u;
+inline constexpr uint32_t kFileAttributeDevice = 0x40u;  // a device, pipe or socket
+// A symbolic link: the attributes are the link's own, not those of what it points to.
+inline constexpr uint32_t kFileAttributeReparsePoint = 0x400u;
 
 enum SeekMethod : uint32_t { kSeekBegin = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 
@@ -54,6 +57,12 @@ enum class OpenMode : uint8_t {
   kReadWrite,     // an existing file, for reading and writing; others may only read it meanwhile
   kReadOnly,      // an existing file, for reading; others may read and write it meanwhile
   kCreateAlways,  // a file for writing, made or emptied
+  // A new file for writing, made only where nothing stands under that name, not even a link.
+  // Only its owner may use it until CopyPermissions says otherwise.
+  kCreateNew,
+  // An existing file or device for writing from its start, neither made nor emptied; never
+  // through a symbolic link.
+  kWriteExisting,
 };
 
 // A module resource's bytes, in place: they stay valid while the module is loaded.
@@ -74,9 +83,13 @@ class FileSystem {
   // Moves the file position; the new position, or kInvalidSetFilePointer on failure.
   virtual uint32_t Seek(FileHandle file, int32_t distance, SeekMethod method) = 0;
   virtual IoStatus Close(FileHandle file) = 0;
+  // Gives to the access permissions of from, never wider; from kInvalidFileHandle stands for a
+  // new file's usual permissions. Windows files take their access from their folder: nothing to do.
+  virtual IoStatus CopyPermissions(FileHandle from, FileHandle to) = 0;
 
   // Folders and files by name.
-  virtual uint32_t FileAttributes(const WideChar* name) = 0;  // kInvalidFileAttributes if none
+  // kInvalidFileAttributes if none. A symbolic link is not followed (kFileAttributeReparsePoint).
+  virtual uint32_t FileAttributes(const WideChar* name) = 0;
   virtual IoStatus MakeDirectory(const WideChar* name) = 0;
   virtual IoStatus RemoveFile(const WideChar* name) = 0;
   virtual IoStatus RemoveDirectory(const WideChar* name) = 0;
@@ -106,6 +119,9 @@ class FileSystemWrapper : public FileSystem {
     return target.Seek(file, distance, method);
   }
   IoStatus Close(FileHandle file) override { return target.Close(file); }
+  IoStatus CopyPermissions(FileHandle from, FileHandle to) override {
+    return target.CopyPermissions(from, to);
+  }
   uint32_t FileAttributes(const WideChar* name) override { return target.FileAttributes(name); }
   IoStatus MakeDirectory(const WideChar* name) override { return target.MakeDirectory(name); }
   IoStatus RemoveFile(const WideChar* name) override { return target.RemoveFile(name); }

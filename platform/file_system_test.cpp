@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -120,6 +122,106 @@ TEST_F(RealFileSystem, FoldersAndFilesByName) {
   EXPECT_TRUE(files.RemoveDirectory(inner.c_str()).ok());
   EXPECT_EQ(files.FileAttributes(inner.c_str()), kInvalidFileAttributes);
 }
+
+TEST_F(RealFileSystem, CreateNewMakesOnlyNewFilesAndWriteExistingNeverEmpties) {
+  const std::u16string path = folder.File(u"new.bin");
+  FileHandle file = OpenFile(path, OpenMode::kCreateNew);
+  ASSERT_NE(file, kInvalidFileHandle);
+  EXPECT_TRUE(files.Write(file, "hello world", 11).ok());
+  EXPECT_TRUE(files.Close(file).ok());
+  FileHandle again = kInvalidFileHandle;
+  EXPECT_EQ(files.Open(path.c_str(), OpenMode::kCreateNew, &again).error, IoError::kExists);
+  EXPECT_EQ(again, kInvalidFileHandle);
+
+  file = OpenFile(path, OpenMode::kWriteExisting);
+  ASSERT_NE(file, kInvalidFileHandle);
+  EXPECT_TRUE(files.Write(file, "HE", 2).ok());
+  EXPECT_TRUE(files.Close(file).ok());
+  file = OpenFile(path, OpenMode::kReadOnly);
+  char buffer[16] = {};
+  uint32_t count = 0;
+  EXPECT_TRUE(files.Read(file, buffer, sizeof buffer, &count).ok());
+  EXPECT_EQ(std::string(buffer, count), "HEllo world");
+  files.Close(file);
+
+  const std::u16string missing = folder.File(u"missing.bin");
+  FileHandle none = kInvalidFileHandle;
+  EXPECT_EQ(files.Open(missing.c_str(), OpenMode::kWriteExisting, &none).error, IoError::kNotFound);
+  EXPECT_EQ(files.FileAttributes(missing.c_str()), kInvalidFileAttributes);
+}
+
+#ifndef _WIN32
+TEST_F(RealFileSystem, NewFilesAndWritesNeverGoThroughALink) {
+  const std::u16string target = folder.File(u"target");
+  const std::u16string link = folder.File(u"link");
+  ASSERT_EQ(symlink(WideToUtf8(target.c_str()).c_str(), WideToUtf8(link.c_str()).c_str()), 0);
+  FileHandle file = kInvalidFileHandle;
+  EXPECT_EQ(files.Open(link.c_str(), OpenMode::kCreateNew, &file).error, IoError::kExists);
+  EXPECT_EQ(files.FileAttributes(target.c_str()), kInvalidFileAttributes) << "made through it";
+
+  file = OpenFile(target, OpenMode::kCreateAlways);
+  files.Close(file);
+  EXPECT_FALSE(files.Open(link.c_str(), OpenMode::kWriteExisting, &file).ok());
+  EXPECT_EQ(file, kInvalidFileHandle);
+}
+
+TEST_F(RealFileSystem, AttributesTellLinksDevicesAndPipesApart) {
+  const std::u16string plain = folder.File(u"plain");
+  const std::u16string pipe = folder.File(u"pipe");
+  const std::u16string toFolder = folder.File(u"to-folder");
+  const std::u16string dangling = folder.File(u"dangling");
+  files.Close(OpenFile(plain, OpenMode::kCreateAlways));
+  ASSERT_EQ(mkfifo(WideToUtf8(pipe.c_str()).c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/", WideToUtf8(toFolder.c_str()).c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", WideToUtf8(dangling.c_str()).c_str()), 0);
+  const struct {
+    std::u16string path;
+    uint32_t attributes;
+  } cases[] = {
+      {plain, 0x80},
+      {folder.Path(), kFileAttributeDirectory},
+      {pipe, kFileAttributeDevice},
+      {u"/dev/null", kFileAttributeDevice},
+      {toFolder, kFileAttributeReparsePoint | kFileAttributeDirectory},
+      {dangling, kFileAttributeReparsePoint},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files.FileAttributes(c.path.c_str()), c.attributes) << WideToUtf8(c.path.c_str());
+  }
+}
+
+TEST_F(RealFileSystem, PermissionsAreCopiedNeverWiderOrTakenFromTheMask) {
+  const std::u16string source = folder.File(u"source");
+  const std::u16string target = folder.File(u"target");
+  const FileHandle from = OpenFile(source, OpenMode::kCreateAlways);
+  const FileHandle to = OpenFile(target, OpenMode::kCreateNew);
+  auto permissions = [](const std::u16string& path) {
+    struct stat status {};
+    stat(WideToUtf8(path.c_str()).c_str(), &status);
+    return status.st_mode & 07777;
+  };
+  EXPECT_EQ(permissions(target), 0600u);  // private while it is written
+
+  ASSERT_EQ(chmod(WideToUtf8(source.c_str()).c_str(), 02640), 0);
+  EXPECT_TRUE(files.CopyPermissions(from, to).ok());
+  EXPECT_EQ(permissions(target), 0640u);  // no set-id bit
+
+  const mode_t savedMask = umask(002);
+  EXPECT_TRUE(files.CopyPermissions(kInvalidFileHandle, to).ok());
+  umask(savedMask);
+  EXPECT_EQ(permissions(target), 0664u);
+
+  // Group bits meant for another group than the copy's are not given to the copy's group.
+  const std::string sourceName = WideToUtf8(source.c_str());
+  if (chown(sourceName.c_str(), static_cast<uid_t>(-1), getegid() + 1000) == 0) {
+    ASSERT_EQ(chmod(sourceName.c_str(), 0664), 0);
+    EXPECT_TRUE(files.CopyPermissions(from, to).ok());
+    EXPECT_EQ(permissions(target), 0604u);
+  }
+  files.Close(from);
+  files.Close(to);
+}
+#endif
 
 TEST(OwnModule, RecordedModuleReplacesTheDefault) {
   const ModuleHandle original = OwnModule();

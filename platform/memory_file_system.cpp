@@ -51,19 +51,27 @@ size_t MemoryFileSystem::CallCount(Operation operation) const {
       calls.begin(), calls.end(), [&](const Call& call) { return call.operation == operation; }));
 }
 
+uint32_t MemoryFileSystem::FilePermissions(const std::u16string& path) const {
+  const auto found = files.find(Fold(path));
+  return found != files.end() ? found->second.permissions : 0;
+}
+
 IoStatus MemoryFileSystem::Open(const WideChar* name, OpenMode mode, FileHandle* file) {
   *file = kInvalidFileHandle;
   const std::u16string key = Fold(name);
-  if (mode == OpenMode::kCreateAlways) return Create(key, name, file);
-  const Operation operation =
-      mode == OpenMode::kReadOnly ? Operation::kOpenForReading : Operation::kOpenExisting;
+  if (mode == OpenMode::kCreateAlways || mode == OpenMode::kCreateNew) {
+    return Create(key, name, mode, file);
+  }
+  const Operation operation = mode == OpenMode::kReadOnly        ? Operation::kOpenForReading
+                              : mode == OpenMode::kWriteExisting ? Operation::kWriteExisting
+                                                                 : Operation::kOpenExisting;
   IoStatus status = Injected(operation, key);
   const auto found = files.find(key);
   if (status.ok() && found == files.end()) {
     status = folders.count(key) != 0 ? IoStatus{IoError::kIsDirectory, 0} : kNotFound;
   }
   // A read-only file cannot be opened for writing.
-  if (status.ok() && mode == OpenMode::kReadWrite && found->second.readOnly) status = kDenied;
+  if (status.ok() && mode != OpenMode::kReadOnly && found->second.readOnly) status = kDenied;
   if (status.ok()) {
     handles[nextHandle] = OpenFile{key, name, 0};
     *file = nextHandle++;
@@ -71,19 +79,25 @@ IoStatus MemoryFileSystem::Open(const WideChar* name, OpenMode mode, FileHandle*
   return Record(operation, name, status);
 }
 
-IoStatus MemoryFileSystem::Create(const std::u16string& key, const WideChar* name,
+IoStatus MemoryFileSystem::Create(const std::u16string& key, const WideChar* name, OpenMode mode,
                                   FileHandle* file) {
-  IoStatus status = Injected(Operation::kCreateAlways, key);
+  const bool onlyNew = mode == OpenMode::kCreateNew;
+  const Operation operation = onlyNew ? Operation::kCreateNew : Operation::kCreateAlways;
+  IoStatus status = Injected(operation, key);
   const auto found = files.find(key);
+  if (status.ok() && onlyNew && (found != files.end() || folders.count(key) != 0)) {
+    status = kExists;
+  }
   if (status.ok() && folders.count(key) != 0) status = IoStatus{IoError::kIsDirectory, 0};
   if (status.ok() && !ParentExists(key)) status = kNotFound;
   if (status.ok() && found != files.end() && found->second.readOnly) status = kDenied;
   if (status.ok()) {
-    files[key] = File{};
+    constexpr uint32_t kOwnerOnly = 0600;
+    files[key] = File{{}, false, onlyNew ? kOwnerOnly : kNewFilePermissions};
     handles[nextHandle] = OpenFile{key, name, 0};
     *file = nextHandle++;
   }
-  return Record(Operation::kCreateAlways, name, status);
+  return Record(operation, name, status);
 }
 
 IoStatus MemoryFileSystem::Read(FileHandle file, void* buffer, uint32_t length, uint32_t* count) {
@@ -140,6 +154,21 @@ IoStatus MemoryFileSystem::Close(FileHandle file) {
   const IoStatus status = Injected(Operation::kClose, open->key);
   if (status.ok()) handles.erase(file);
   return Record(Operation::kClose, path, status);
+}
+
+IoStatus MemoryFileSystem::CopyPermissions(FileHandle from, FileHandle to) {
+  const OpenFile* source = from == kInvalidFileHandle ? nullptr : Find(from);
+  OpenFile* target = Find(to);
+  if (target == nullptr || (from != kInvalidFileHandle && source == nullptr)) {
+    return Record(Operation::kCopyPermissions, u"", kBadHandle);
+  }
+  const IoStatus status = Injected(Operation::kCopyPermissions, target->key);
+  if (status.ok()) {
+    constexpr uint32_t kPermissionBits = 0777;
+    files[target->key].permissions =
+        source != nullptr ? files[source->key].permissions & kPermissionBits : kNewFilePermissions;
+  }
+  return Record(Operation::kCopyPermissions, target->path, status);
 }
 
 uint32_t MemoryFileSystem::FileAttributes(const WideChar* name) {

@@ -35,10 +35,13 @@ class MemoryFileSystem final : public FileSystem {
     kOpenExisting,    // Open for reading and writing
     kOpenForReading,  // Open for reading only
     kCreateAlways,
+    kCreateNew,
+    kWriteExisting,  // Open of an existing file for writing only
     kRead,
     kWrite,
     kSeek,
     kClose,
+    kCopyPermissions,  // subject: the path of the file that receives them
     kFileAttributes,
     kMakeDirectory,
     kRemoveFile,
@@ -68,6 +71,10 @@ class MemoryFileSystem final : public FileSystem {
   bool HasFolder(const std::u16string& path) const;
   // The bytes of a file, or null when there is none.
   const std::vector<uint8_t>* FileContents(const std::u16string& path) const;
+  // A file's permissions as POSIX mode bits: kNewFilePermissions for a file made by
+  // kCreateAlways or AddFile, 0600 for one made by kCreateNew, or what CopyPermissions gave it.
+  uint32_t FilePermissions(const std::u16string& path) const;
+  static constexpr uint32_t kNewFilePermissions = 0644;
   size_t OpenHandleCount() const { return handles.size(); }
   const std::vector<Call>& Calls() const { return calls; }
   // How many calls of operation were made, failed ones included.
@@ -78,6 +85,7 @@ class MemoryFileSystem final : public FileSystem {
   IoStatus Write(FileHandle file, const void* buffer, uint32_t length) override;
   uint32_t Seek(FileHandle file, int32_t distance, SeekMethod method) override;
   IoStatus Close(FileHandle file) override;
+  IoStatus CopyPermissions(FileHandle from, FileHandle to) override;
   uint32_t FileAttributes(const WideChar* name) override;
   IoStatus MakeDirectory(const WideChar* name) override;
   IoStatus RemoveFile(const WideChar* name) override;
@@ -89,6 +97,7 @@ class MemoryFileSystem final : public FileSystem {
   struct File {
     std::vector<uint8_t> bytes;
     bool readOnly = false;
+    uint32_t permissions = kNewFilePermissions;
   };
   struct OpenFile {
     std::u16string key;   // folded path
@@ -111,7 +120,7 @@ class MemoryFileSystem final : public FileSystem {
   // The injected failure for this call, if one is due (ok() when not).
   IoStatus Injected(Operation operation, const std::u16string& subject);
   IoStatus Record(Operation operation, const std::u16string& subject, IoStatus status);
-  IoStatus Create(const std::u16string& key, const WideChar* name, FileHandle* file);
+  IoStatus Create(const std::u16string& key, const WideChar* name, OpenMode mode, FileHandle* file);
   bool ParentExists(const std::u16string& key) const;
   OpenFile* Find(FileHandle file);
   static std::u16string Fold(const std::u16string& path);

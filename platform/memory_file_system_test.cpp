@@ -87,5 +87,33 @@ TEST(MemoryFileSystem, EveryNamedOperationCanBeMadeToFail) {
   EXPECT_FALSE(files.FindResourceBytes(&module, id, u"COMPRESSED", &bytes));
 }
 
+TEST(MemoryFileSystem, CreateNewWriteExistingAndPermissions) {
+  MemoryFileSystem files;
+  files.AddFile(u"old", {'o', 'l', 'd'});
+  files.AddFolder(u"dir");
+  FileHandle refused = kInvalidFileHandle;
+  EXPECT_EQ(files.Open(u"OLD", OpenMode::kCreateNew, &refused).error, IoError::kExists);
+  EXPECT_EQ(files.Open(u"dir", OpenMode::kCreateNew, &refused).error, IoError::kExists);
+  EXPECT_EQ(files.Open(u"missing", OpenMode::kWriteExisting, &refused).error, IoError::kNotFound);
+  EXPECT_EQ(refused, kInvalidFileHandle);
+  EXPECT_FALSE(files.HasFile(u"missing"));
+
+  const FileHandle made = OpenFile(files, u"new", OpenMode::kCreateNew);
+  ASSERT_NE(made, kInvalidFileHandle);
+  EXPECT_EQ(files.FilePermissions(u"new"), 0600u);
+  const FileHandle old = OpenFile(files, u"old", OpenMode::kWriteExisting);
+  ASSERT_NE(old, kInvalidFileHandle);
+  EXPECT_TRUE(files.Write(old, "N", 1).ok());
+  EXPECT_EQ(*files.FileContents(u"old"), (std::vector<uint8_t>{'N', 'l', 'd'}));  // not emptied
+
+  EXPECT_TRUE(files.CopyPermissions(kInvalidFileHandle, made).ok());
+  EXPECT_EQ(files.FilePermissions(u"new"), MemoryFileSystem::kNewFilePermissions);
+  files.FailOperation(Operation::kCopyPermissions, u"new");
+  EXPECT_FALSE(files.CopyPermissions(old, made).ok());
+  EXPECT_EQ(files.CallCount(Operation::kCreateNew), 3u);
+  EXPECT_EQ(files.CallCount(Operation::kWriteExisting), 2u);
+  EXPECT_EQ(files.CallCount(Operation::kCopyPermissions), 2u);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,9 +1,19 @@
 // UTF-8 conversions, in a file of their own so that a program that never converts (the
 // bootstrapper) links none of this or of the standard library's string code.
+//
+// Host names are bytes, not always UTF-8. So that any name survives the trip through UTF-16, a byte
+// that is not part of valid UTF-8 becomes the lone surrogate U+DC80..U+DCFF, and such a surrogate
+// becomes that byte again.
 
 #include <cstdint>
 
 #include "platform/wide_text.h"
+
+namespace {
+
+constexpr uint32_t kStrayByteBase = 0xDC00;  // stray byte b (0x80..0xFF) stands as U+DC00 + b
+
+}  // namespace
 
 std::string WideToUtf8(const WideChar* text) {
   std::string result;
@@ -13,8 +23,11 @@ std::string WideToUtf8(const WideChar* text) {
     if (unit >= 0xD800 && unit < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
       unit = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
       ++index;
+    } else if (unit >= kStrayByteBase + 0x80 && unit <= kStrayByteBase + 0xFF) {
+      result += static_cast<char>(unit - kStrayByteBase);
+      continue;
     } else if (unit >= 0xD800 && unit < 0xE000) {
-      unit = 0xFFFD;  // a lone surrogate has no UTF-8 form
+      unit = 0xFFFD;  // any other lone surrogate has no UTF-8 form
     }
     if (unit < 0x80) {
       result += static_cast<char>(unit);
@@ -54,7 +67,7 @@ std::u16string Utf8ToWide(const std::string& text) {
   while (index < text.size()) {
     const unsigned char lead = static_cast<unsigned char>(text[index]);
     const int continuations = ContinuationCount(lead);
-    uint32_t point = 0xFFFD;
+    uint32_t point = kStrayByteBase + lead;
     size_t consumed = 1;
     if (continuations == 0) {
       point = lead;

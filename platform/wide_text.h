@@ -24,5 +24,6 @@ bool WideStartsWith(const WideChar* text, const WideChar* prefix, size_t count);
 
 // Conversions at the edges of the program (command lines, host file names, test output). They
 // live in an object file of their own, so a program that never converts links none of them.
+// Bytes that are not valid UTF-8 round-trip as the lone surrogates U+DC80..U+DCFF.
 std::string WideToUtf8(const WideChar* text);
 std::u16string Utf8ToWide(const std::string& text);

@@ -39,17 +39,35 @@ TEST(WideText, StartsWithComparesOnlyTheGivenUnits) {
   }
 }
 
-TEST(WideText, Utf8ConversionsRoundTripAndReplaceInvalidInput) {
+TEST(WideText, Utf8ConversionsRoundTrip) {
   const std::u16string text = u"c:\\ZENTTEMP \u00e9\u20ac \U0001F600";
   EXPECT_EQ(Utf8ToWide(WideToUtf8(text.c_str())), text);
   EXPECT_EQ(WideToUtf8(u"\u00e9"), "\xC3\xA9");
-  EXPECT_EQ(Utf8ToWide("a\xFF"
-                       "b"),
-            u"a\uFFFDb");
-  EXPECT_EQ(Utf8ToWide("\xE2\x82"), u"\uFFFD\uFFFD");  // cut short
-  EXPECT_EQ(Utf8ToWide("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
-  const WideChar loneSurrogate[] = {0xD800, u'x', 0};
-  EXPECT_EQ(WideToUtf8(loneSurrogate), "\xEF\xBF\xBDx");
+}
+
+TEST(WideText, BytesThatAreNotUtf8SurviveTheRoundTrip) {
+  const struct {
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
+      {"a\xFF"
+       "b",
+       u"a\xDCFF"
+       u"b"},
+      {"\xE2\x82", u"\xDCE2\xDC82"},            // cut short
+      {"\xC0\xAF", u"\xDCC0\xDCAF"},            // overlong
+      {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},  // an encoded surrogate
+      {"\xE9t\xE9.txt", u"\xDCE9t\xDCE9.txt"},  // Latin-1
+      {"\xC3\xA9\x80", u"\u00e9\xDC80"},        // valid, then a stray continuation
+  };
+  for (const auto& c : cases) {
+    const std::u16string wide = Utf8ToWide(c.bytes);
+    EXPECT_EQ(wide, c.wide) << c.bytes;
+    EXPECT_EQ(WideToUtf8(wide.c_str()), c.bytes);
+  }
+  // Other lone surrogates have no byte to stand for.
+  const WideChar loneSurrogates[] = {0xD800, u'x', 0xDC7F, 0};
+  EXPECT_EQ(WideToUtf8(loneSurrogates), "\xEF\xBF\xBDx\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ const char* OperationName(Operation operation) {
       return "OpenForReading";
     case Operation::kCreateAlways:
       return "CreateAlways";
+    case Operation::kCreateNew:
+      return "CreateNew";
+    case Operation::kWriteExisting:
+      return "WriteExisting";
     case Operation::kRead:
       return "Read";
     case Operation::kWrite:
@@ -21,6 +25,8 @@ const char* OperationName(Operation operation) {
       return "Seek";
     case Operation::kClose:
       return "Close";
+    case Operation::kCopyPermissions:
+      return "CopyPermissions";
     case Operation::kFileAttributes:
       return "FileAttributes";
     case Operation::kMakeDirectory:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/no_destructor.h"
@@ -52,15 +53,32 @@ IoStatus Result(bool succeeded) {
   return succeeded ? IoStatus{} : Failure(errno);
 }
 
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kReadWrite:
+      // Read and write access, as on Windows: a file that cannot be written cannot be opened so.
+      return O_RDWR;
+    case OpenMode::kReadOnly:
+      return O_RDONLY;
+    case OpenMode::kCreateAlways:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::kCreateNew:
+      return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case OpenMode::kWriteExisting:
+      return O_WRONLY | O_NOFOLLOW;
+  }
+  return O_RDONLY;
+}
+
+mode_t CreatedPermissions(OpenMode mode) {
+  return mode == OpenMode::kCreateNew ? 0600 : 0666;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   IoStatus Open(const WideChar* name, OpenMode mode, FileHandle* file) override {
-    // Read and write access for kReadWrite, as on Windows: a file that cannot be written cannot
-    // be opened that way.
-    const int flags = mode == OpenMode::kReadOnly    ? O_RDONLY
-                      : mode == OpenMode::kReadWrite ? O_RDWR
-                                                     : O_WRONLY | O_CREAT | O_TRUNC;
-    const int descriptor = open(WideToUtf8(name).c_str(), flags | O_CLOEXEC, 0666);
+    const int descriptor =
+        open(WideToUtf8(name).c_str(), OpenFlags(mode) | O_CLOEXEC, CreatedPermissions(mode));
     *file = descriptor < 0 ? kInvalidFileHandle : static_cast<FileHandle>(descriptor);
     return Result(descriptor >= 0);
   }
@@ -110,11 +128,38 @@ class PosixFileSystem final : public FileSystem {
 
   IoStatus Close(FileHandle file) override { return Result(close(Descriptor(file)) == 0); }
 
+  IoStatus CopyPermissions(FileHandle from, FileHandle to) override {
+    struct stat target;
+    if (fstat(Descriptor(to), &target) != 0) return Failure(errno);
+    mode_t permissions = 0;
+    if (from == kInvalidFileHandle) {
+      // The mask can only be read by setting it; it is put back at once.
+      const mode_t mask = umask(0);
+      umask(mask);
+      permissions = 0666 & ~mask;
+    } else {
+      struct stat source;
+      if (fstat(Descriptor(from), &source) != 0) return Failure(errno);
+      // No set-id or sticky bits, and group bits only for the same group: a copy that could not
+      // keep the group must not open the file to another one.
+      permissions = source.st_mode & 0777;
+      if (source.st_gid != target.st_gid) permissions &= ~static_cast<mode_t>(0070);
+    }
+    return Result(fchmod(Descriptor(to), permissions) == 0);
+  }
+
   uint32_t FileAttributes(const WideChar* name) override {
     struct stat status;
-    if (stat(WideToUtf8(name).c_str(), &status) != 0) return kInvalidFileAttributes;
+    const std::string path = WideToUtf8(name);
+    if (lstat(path.c_str(), &status) != 0) return kInvalidFileAttributes;
+    if (S_ISLNK(status.st_mode)) {
+      // As Windows reports a link: its own kind, with the folder bit of what it points to.
+      const bool toFolder = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+      return kFileAttributeReparsePoint | (toFolder ? kFileAttributeDirectory : 0);
+    }
     constexpr uint32_t kNormalFile = 0x80;
-    return S_ISDIR(status.st_mode) ? kFileAttributeDirectory : kNormalFile;
+    if (S_ISDIR(status.st_mode)) return kFileAttributeDirectory;
+    return S_ISREG(status.st_mode) ? kNormalFile : kFileAttributeDevice;
   }
   IoStatus MakeDirectory(const WideChar* name) override {
     return Result(mkdir(WideToUtf8(name).c_str(), 0777) == 0);

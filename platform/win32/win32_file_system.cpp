@@ -67,6 +67,14 @@ class Win32FileSystem final : public FileSystem {
         handle = CreateFileW(ApiText(name), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                              0, nullptr);
         break;
+      case OpenMode::kCreateNew:
+        // CREATE_NEW fails on any existing name, a link included; nobody else may open it.
+        handle = CreateFileW(ApiText(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        break;
+      case OpenMode::kWriteExisting:
+        handle = CreateFileW(ApiText(name), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        break;
     }
     *file = reinterpret_cast<FileHandle>(handle);
     return Result(handle != INVALID_HANDLE_VALUE);
@@ -89,6 +97,9 @@ class Win32FileSystem final : public FileSystem {
   }
 
   IoStatus Close(FileHandle file) override { return Result(CloseHandle(Native(file))); }
+
+  // A new file already has its folder's access; there are no mode bits to carry.
+  IoStatus CopyPermissions(FileHandle, FileHandle) override { return IoStatus{}; }
 
   uint32_t FileAttributes(const WideChar* name) override {
     return GetFileAttributesW(ApiText(name));

@@ -40,6 +40,14 @@ int CheckInput(const std::string& input, PayloadReport* report, std::ostream& er
   return ReportFailure(err, input, false, DescribeProblem(*report), kExitDamagedInput);
 }
 
+// A report that could not be written in full is a failure, not a success with nothing said.
+int ReportWritten(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return kExitSuccess;
+  return ReportFailure(err, "-", true, "write error: the report could not be written",
+                       kExitIoError);
+}
+
 std::string Ratio(const PayloadFigures& figures) {
   if (figures.plainBytes == 0) return "n/a (no plain bytes)";
   char text[64];
@@ -57,7 +65,7 @@ int RunVerify(const std::string& input, std::ostream& out, std::ostream& err) {
   if (result != kExitSuccess) return result;
   out << DisplayName(input, false) << ": sound, " << report.figures.storedBytes
       << " bytes expand to " << report.figures.plainBytes << " bytes\n";
-  return kExitSuccess;
+  return ReportWritten(out, err);
 }
 
 int RunInfo(const std::string& input, std::ostream& out, std::ostream& err) {
@@ -72,7 +80,7 @@ int RunInfo(const std::string& input, std::ostream& out, std::ostream& err) {
       << "blocks:       " << figures.blocks << "\n"
       << "widest code:  " << figures.widestCodeWidth << " bits\n"
       << "flushes:      " << figures.flushes << "\n";
-  return kExitSuccess;
+  return ReportWritten(out, err);
 }
 
 }  // namespace lzwpack

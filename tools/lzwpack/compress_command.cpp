@@ -29,7 +29,7 @@ int CompressInto(ToolFileSystem& files, stream::FileStream& input,
                  const TransformArguments& arguments, std::ostream& err) {
   OutputFile output(files, Utf8ToWide(arguments.output), arguments.replaceExisting);
   std::string reason;
-  if (!output.Prepare(&reason)) {
+  if (!output.Prepare(files.InputFile(), &reason)) {
     return ReportFailure(err, arguments.output, true, reason, kExitIoError);
   }
   stream::FileStream packed(files);

@@ -13,7 +13,7 @@ int ExpandInto(ToolFileSystem& files, ReadAheadStream& input, const TransformArg
                std::ostream& err) {
   OutputFile output(files, Utf8ToWide(arguments.output), arguments.replaceExisting);
   std::string reason;
-  if (!output.Prepare(&reason)) {
+  if (!output.Prepare(files.InputFile(), &reason)) {
     return ReportFailure(err, arguments.output, true, reason, kExitIoError);
   }
   stream::FileStream plain(files);

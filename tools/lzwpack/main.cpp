@@ -9,6 +9,8 @@
 #include <windows.h>
 // shellapi.h needs windows.h first.
 #include <shellapi.h>
+
+#include "platform/win32/api_text.h"
 #endif
 
 namespace {
@@ -21,7 +23,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide != nullptr) {
     for (int i = 0; i < count; ++i) {
-      arguments.push_back(WideToUtf8(reinterpret_cast<const WideChar*>(wide[i])));
+      arguments.push_back(WideToUtf8(platform::ProjectText(wide[i])));
     }
     LocalFree(wide);
     return arguments;

@@ -5,8 +5,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/api_text.h"
 #else
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <cstdio>
 #endif
 
@@ -17,8 +21,7 @@ namespace lzwpack {
 MoveResult MoveIntoPlace(const std::u16string& from, const std::u16string& target,
                          bool replaceExisting, std::string* reason) {
   const DWORD flags = replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0;
-  if (MoveFileExW(reinterpret_cast<const wchar_t*>(from.c_str()),
-                  reinterpret_cast<const wchar_t*>(target.c_str()), flags)) {
+  if (MoveFileExW(platform::ApiText(from.c_str()), platform::ApiText(target.c_str()), flags)) {
     return MoveResult::kMoved;
   }
   const DWORD error = GetLastError();
@@ -40,8 +43,10 @@ MoveResult MoveIntoPlace(const std::u16string& from, const std::u16string& targe
       return MoveResult::kMoved;
     }
     if (errno == EEXIST) return MoveResult::kTargetExists;
-    // Some file systems have no hard links; fall back to a check followed by a rename.
-    if (::access(targetPath.c_str(), F_OK) == 0) return MoveResult::kTargetExists;
+    // Some file systems have no hard links; fall back to a check followed by a rename. A link
+    // that points nowhere exists all the same.
+    struct stat existing;
+    if (::lstat(targetPath.c_str(), &existing) == 0) return MoveResult::kTargetExists;
   }
   if (std::rename(fromPath.c_str(), targetPath.c_str()) == 0) return MoveResult::kMoved;
   *reason = std::string("cannot rename the temporary file: ") + std::strerror(errno);

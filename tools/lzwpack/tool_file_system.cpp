@@ -21,15 +21,27 @@ ToolFileSystem::ToolFileSystem(platform::FileSystem& host) : FileSystemWrapper(h
   gathered.reserve(kGatherSize);
 }
 
+void ToolFileSystem::HandOver(const std::u16string& name, platform::FileHandle file) {
+  handedName = name;
+  handedFile = file;
+}
+
 platform::IoStatus ToolFileSystem::Open(const WideChar* name, platform::OpenMode mode,
                                         platform::FileHandle* file) {
+  const bool creating = mode == platform::OpenMode::kCreateAlways;
   if (IsStandardStreamName(name)) {
-    *file = mode == platform::OpenMode::kCreateAlways ? platform::StandardOutput()
-                                                      : platform::StandardInput();
+    *file = creating ? platform::StandardOutput() : platform::StandardInput();
+    if (!creating) inputFile = platform::kInvalidFileHandle;
+    return platform::IoStatus{};
+  }
+  if (creating && handedFile != platform::kInvalidFileHandle && handedName == name) {
+    *file = handedFile;
+    handedFile = platform::kInvalidFileHandle;
     return platform::IoStatus{};
   }
   const platform::IoStatus status = target.Open(name, mode, file);
   if (!status.ok()) openFailure = status;
+  if (status.ok() && mode == platform::OpenMode::kReadOnly) inputFile = *file;
   return status;
 }
 

@@ -18,6 +18,21 @@ void AddTransformOptions(CLI::App* command, TransformArguments* arguments) {
   command->footer(kExitCodesText);
 }
 
+// A first word that is neither an option nor a command would otherwise only get "A subcommand
+// is required". Reports it and returns true when it is so.
+bool ReportUnknownCommand(const std::vector<std::string>& arguments,
+                          const std::vector<const CLI::App*>& commands, std::ostream& err) {
+  if (arguments.size() < 2 || arguments[1].empty() || arguments[1][0] == '-') return false;
+  std::string names;
+  for (const CLI::App* command : commands) {
+    if (command->check_name(arguments[1])) return false;
+    names += (names.empty() ? "" : ", ") + command->get_name();
+  }
+  err << "lzwpack: unknown command '" << arguments[1] << "'; the commands are " << names
+      << "\nRun with --help for more information.\n";
+  return true;
+}
+
 }  // namespace
 
 int ToolMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -50,6 +65,8 @@ int ToolMain(const std::vector<std::string>& arguments, std::ostream& out, std::
       "info", "show the stored and plain sizes, ratio, blocks, widest code and flushes of IN");
   info->add_option("IN", infoInput, "payload file, - for standard input")->required();
   info->footer(kExitCodesText);
+
+  if (ReportUnknownCommand(arguments, {compress, expand, verify, info}, err)) return kExitUsage;
 
   // CLI11 reports parse errors and requests for help as exceptions; they end here.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - 1);

@@ -59,6 +59,9 @@ lzw 2>/dev/null
 check "no command" 2 $?
 lzw compress onlyone 2>/dev/null
 check "missing operand" 2 $?
+lzw bogus a b 2>"$work/err"
+check "unknown command" "2 lzwpack: unknown command 'bogus'; the commands are compress, expand, verify, info" \
+  "$? $(head -n 1 "$work/err")"
 
 # Damaged input: 1, the message names the file and the offset, nothing on standard output.
 head -c 1000 "$work/packed" >"$work/cut"
@@ -79,6 +82,38 @@ if ! $wine_mode; then  # Windows will not open a folder at all
   check "folder as input message" "lzwpack: $work: read error: Is a directory" "$(cat "$work/err")"
 fi
 check "no output left behind" "" "$(ls "$work" | grep -E '^x|tmp$')"
+for command in verify info; do
+  lzw $command "$work/packed" >/dev/full 2>"$work/err"
+  check "$command into a full device" "3 lzwpack: standard output: write error: the report could not be written" \
+    "$? $(cat "$work/err")"
+done
+
+if ! $wine_mode; then
+  # Output from standard input gets a new file's permissions: 0666 less the umask.
+  (umask 027 && lzw compress - "$work/from-stdin" <"$work/plain")
+  check "permissions from standard input" 640 "$(stat -c %a "$work/from-stdin")"
+
+  # Each signal that ends a compress removes its temporary file; the output never appears. The
+  # input is a pipe held open, so the tool is surely in the middle of its work.
+  mkfifo "$work/feed"
+  for signal in INT TERM HUP; do
+    env --default-signal=INT,TERM,HUP "$tool" compress - "$work/interrupted" <"$work/feed" &
+    pid=$!
+    exec 3>"$work/feed"
+    for _ in 1 2 3 4 5 6 7 8 9 10; do cat "$work/plain" >&3; done
+    for _ in $(seq 100); do
+      [ -n "$(find "$work" -name '.lzwpack-*' -size +100k)" ] && break
+      sleep 0.05
+    done
+    check "$signal: temporary file written" 1 "$(find "$work" -name '.lzwpack-*' | wc -l)"
+    kill -s "$signal" "$pid"
+    wait "$pid" 2>/dev/null
+    status=$?
+    exec 3>&-
+    check "$signal: exit status" "$((128 + $(kill -l "$signal")))" "$status"
+    check "$signal: nothing left" "" "$(find "$work" -name '.lzwpack-*' -o -name 'interrupted')"
+  done
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "codec/testing/codec_harness.h"
+#include "platform/temp_folder.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/tests/payload_files.h"
 #include "tools/lzwpack/tool_main.h"
@@ -13,19 +14,8 @@ namespace {
 
 using testing::Bytes;
 
-struct RunResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-RunResult RunTool(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "lzwpack");
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = ToolMain(arguments, out, err);
-  return {exitCode, out.str(), err.str()};
-}
+using testing::RunResult;
+using testing::RunTool;
 
 struct RoundTripCase {
   const char* name;
@@ -35,16 +25,17 @@ struct RoundTripCase {
 class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTripTest, ExpandGivesBackWhatCompressTook) {
-  testing::ScratchFolder folder;
-  testing::WriteFile(folder.Path("plain"), GetParam().plain);
+  platform::TempFolder folder;
+  testing::WriteFile(folder.Utf8File("plain"), GetParam().plain);
 
-  ASSERT_EQ(RunTool({"compress", folder.Path("plain"), folder.Path("packed")}).exitCode,
+  ASSERT_EQ(RunTool({"compress", folder.Utf8File("plain"), folder.Utf8File("packed")}).exitCode,
             kExitSuccess);
-  ASSERT_EQ(RunTool({"verify", folder.Path("packed")}).exitCode, kExitSuccess);
-  ASSERT_EQ(RunTool({"expand", folder.Path("packed"), folder.Path("back")}).exitCode, kExitSuccess);
+  ASSERT_EQ(RunTool({"verify", folder.Utf8File("packed")}).exitCode, kExitSuccess);
+  ASSERT_EQ(RunTool({"expand", folder.Utf8File("packed"), folder.Utf8File("back")}).exitCode,
+            kExitSuccess);
 
-  EXPECT_EQ(testing::ReadFile(folder.Path("back")), GetParam().plain);
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"back", "packed", "plain"}));
+  EXPECT_EQ(testing::ReadFile(folder.Utf8File("back")), GetParam().plain);
+  EXPECT_EQ(folder.Utf8Names(), (std::vector<std::string>{"back", "packed", "plain"}));
 }
 
 Bytes Repeated(uint8_t value, size_t count) {
@@ -57,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"aaaa", {'a', 'a', 'a', 'a'}},
                       RoundTripCase{"long_run", Repeated('x', 300000)},
                       // Crosses every width and clears the dictionary several times.
-                      RoundTripCase{"many_blocks", testing::MixedBytes(400000, 7)}),
+                      RoundTripCase{"many_blocks", codec::testing::RandomBytes(400000, 7)}),
     [](const ::testing::TestParamInfo<RoundTripCase>& param) {
       return std::string(param.param.name);
     });
@@ -73,39 +64,41 @@ TEST(CompressTest, WritesTheFormatExactly) {
       {{}, {0x80, 0x00}},
   };
   for (const auto& c : cases) {
-    testing::ScratchFolder folder;
-    testing::WriteFile(folder.Path("plain"), c.plain);
-    ASSERT_EQ(RunTool({"compress", folder.Path("plain"), folder.Path("packed")}).exitCode,
+    platform::TempFolder folder;
+    testing::WriteFile(folder.Utf8File("plain"), c.plain);
+    ASSERT_EQ(RunTool({"compress", folder.Utf8File("plain"), folder.Utf8File("packed")}).exitCode,
               kExitSuccess);
-    EXPECT_EQ(testing::ReadFile(folder.Path("packed")), c.packed);
+    EXPECT_EQ(testing::ReadFile(folder.Utf8File("packed")), c.packed);
   }
 }
 
 TEST(OutputTest, ExistingOutputIsKeptWithoutForceAndReplacedWithIt) {
-  testing::ScratchFolder folder;
-  testing::WriteFile(folder.Path("plain"), {'a', 'b', 'c'});
-  testing::WriteFile(folder.Path("packed"), {'o', 'l', 'd'});
+  platform::TempFolder folder;
+  testing::WriteFile(folder.Utf8File("plain"), {'a', 'b', 'c'});
+  testing::WriteFile(folder.Utf8File("packed"), {'o', 'l', 'd'});
 
-  const RunResult refused = RunTool({"compress", folder.Path("plain"), folder.Path("packed")});
+  const RunResult refused =
+      RunTool({"compress", folder.Utf8File("plain"), folder.Utf8File("packed")});
   EXPECT_EQ(refused.exitCode, kExitIoError);
   EXPECT_EQ(refused.err,
-            "lzwpack: " + folder.Path("packed") + ": already exists (use -f to replace it)\n");
-  EXPECT_EQ(testing::ReadFile(folder.Path("packed")), (Bytes{'o', 'l', 'd'}));
+            "lzwpack: " + folder.Utf8File("packed") + ": already exists (use -f to replace it)\n");
+  EXPECT_EQ(testing::ReadFile(folder.Utf8File("packed")), (Bytes{'o', 'l', 'd'}));
 
-  EXPECT_EQ(RunTool({"compress", "-f", folder.Path("plain"), folder.Path("packed")}).exitCode,
-            kExitSuccess);
-  EXPECT_EQ(testing::ReadFile(folder.Path("packed")), (Bytes{0x30, 0x98, 0x8C, 0x70, 0x00}));
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"packed", "plain"}));
+  EXPECT_EQ(
+      RunTool({"compress", "-f", folder.Utf8File("plain"), folder.Utf8File("packed")}).exitCode,
+      kExitSuccess);
+  EXPECT_EQ(testing::ReadFile(folder.Utf8File("packed")), (Bytes{0x30, 0x98, 0x8C, 0x70, 0x00}));
+  EXPECT_EQ(folder.Utf8Names(), (std::vector<std::string>{"packed", "plain"}));
 }
 
 TEST(OutputTest, DamagedInputLeavesNoOutput) {
-  testing::ScratchFolder folder;
+  platform::TempFolder folder;
   // Many good blocks first, so that plain bytes were written before the damage is met.
   Bytes packed;
   {
-    testing::WriteFile(folder.Path("plain"), testing::MixedBytes(200000, 3));
-    ASSERT_EQ(RunTool({"compress", folder.Path("plain"), folder.Path("good")}).exitCode, 0);
-    packed = testing::ReadFile(folder.Path("good"));
+    testing::WriteFile(folder.Utf8File("plain"), codec::testing::RandomBytes(200000, 3));
+    ASSERT_EQ(RunTool({"compress", folder.Utf8File("plain"), folder.Utf8File("good")}).exitCode, 0);
+    packed = testing::ReadFile(folder.Utf8File("good"));
   }
   const struct {
     const char* output;
@@ -119,57 +112,60 @@ TEST(OutputTest, DamagedInputLeavesNoOutput) {
        "damaged or truncated: byte offset 2: code 300 is above the next free code 260"},
   };
   for (const auto& c : cases) {
-    testing::WriteFile(folder.Path("input"), c.payload);
-    const RunResult result = RunTool({"expand", "-f", folder.Path("input"), folder.Path(c.output)});
+    testing::WriteFile(folder.Utf8File("input"), c.payload);
+    const RunResult result =
+        RunTool({"expand", "-f", folder.Utf8File("input"), folder.Utf8File(c.output)});
     EXPECT_EQ(result.exitCode, kExitDamagedInput);
-    EXPECT_EQ(result.err, "lzwpack: " + folder.Path("input") + ": " + c.reason + "\n");
-    EXPECT_FALSE(testing::FileExists(folder.Path(c.output)));
+    EXPECT_EQ(result.err, "lzwpack: " + folder.Utf8File("input") + ": " + c.reason + "\n");
+    EXPECT_FALSE(testing::FileExists(folder.Utf8File(c.output)));
   }
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"good", "input", "plain"}));
+  EXPECT_EQ(folder.Utf8Names(), (std::vector<std::string>{"good", "input", "plain"}));
 }
 
 TEST(OutputTest, UnwritableOutputIsAnOutputErrorAndLeavesNothing) {
-  testing::ScratchFolder folder;
-  testing::WriteFile(folder.Path("plain"), {'a', 'b', 'c'});
-  std::filesystem::create_directory(std::filesystem::u8path(folder.Path("folder")));
+  platform::TempFolder folder;
+  testing::WriteFile(folder.Utf8File("plain"), {'a', 'b', 'c'});
+  ASSERT_TRUE(platform::DefaultFileSystem().MakeDirectory(folder.File(u"folder").c_str()).ok());
 
-  const std::string inMissingFolder = folder.Path("no-such-folder/packed");
-  const RunResult noFolder = RunTool({"compress", folder.Path("plain"), inMissingFolder});
+  const std::string inMissingFolder = folder.Utf8File("no-such-folder/packed");
+  const RunResult noFolder = RunTool({"compress", folder.Utf8File("plain"), inMissingFolder});
   EXPECT_EQ(noFolder.exitCode, kExitIoError);
   EXPECT_EQ(noFolder.err.rfind("lzwpack: " + inMissingFolder + ": cannot create: ", 0), 0u)
       << noFolder.err;
 
-  // A folder cannot be replaced by a file, even with -f: the rename fails at the very end.
-  const RunResult onFolder =
-      RunTool({"compress", "-f", folder.Path("plain"), folder.Path("folder")});
-  EXPECT_EQ(onFolder.exitCode, kExitIoError);
-  EXPECT_EQ(onFolder.err.rfind("lzwpack: " + folder.Path("folder") + ": cannot rename", 0), 0u)
-      << onFolder.err;
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"folder", "plain"}));
+  // A folder is never replaced, and says so before anything is written.
+  for (const bool force : {false, true}) {
+    const RunResult onFolder =
+        force ? RunTool({"compress", "-f", folder.Utf8File("plain"), folder.Utf8File("folder")})
+              : RunTool({"compress", folder.Utf8File("plain"), folder.Utf8File("folder")});
+    EXPECT_EQ(onFolder.exitCode, kExitIoError);
+    EXPECT_EQ(onFolder.err, "lzwpack: " + folder.Utf8File("folder") + ": is a directory\n");
+  }
+  EXPECT_EQ(folder.Utf8Names(), (std::vector<std::string>{"folder", "plain"}));
 }
 
 TEST(InputTest, MissingInputIsAnInputError) {
-  testing::ScratchFolder folder;
-  const std::string missing = folder.Path("missing");
+  platform::TempFolder folder;
+  const std::string missing = folder.Utf8File("missing");
   for (const char* command : {"compress", "expand"}) {
-    const RunResult result = RunTool({command, missing, folder.Path("out")});
+    const RunResult result = RunTool({command, missing, folder.Utf8File("out")});
     EXPECT_EQ(result.exitCode, kExitIoError);
     EXPECT_EQ(result.err.rfind("lzwpack: " + missing + ": cannot open: ", 0), 0u) << result.err;
-    EXPECT_FALSE(testing::FileExists(folder.Path("out")));
+    EXPECT_FALSE(testing::FileExists(folder.Utf8File("out")));
   }
 }
 
 TEST(InfoTest, ShowsTheFiguresOfAKnownPayload) {
-  testing::ScratchFolder folder;
+  platform::TempFolder folder;
   // a, BUMP_CODE, b in 10 bits, codec::FLUSH_CODE in 10 bits, then c in 9 bits: two blocks, "abc".
   testing::WriteFile(
-      folder.Path("payload"),
+      folder.Utf8File("payload"),
       codec::testing::PackCodes({{97, 9}, {257, 9}, {98, 10}, {258, 10}, {99, 9}, {256, 9}}));
 
-  const RunResult result = RunTool({"info", folder.Path("payload")});
+  const RunResult result = RunTool({"info", folder.Utf8File("payload")});
 
   EXPECT_EQ(result.exitCode, kExitSuccess) << result.err;
-  EXPECT_EQ(result.out, "file:         " + folder.Path("payload") +
+  EXPECT_EQ(result.out, "file:         " + folder.Utf8File("payload") +
                             "\n"
                             "stored bytes: 7\n"
                             "plain bytes:  3\n"
@@ -180,16 +176,42 @@ TEST(InfoTest, ShowsTheFiguresOfAKnownPayload) {
 }
 
 TEST(InfoTest, LargeInputReachesFifteenBitsAndFlushes) {
-  testing::ScratchFolder folder;
-  testing::WriteFile(folder.Path("plain"), testing::MixedBytes(400000, 11));
-  ASSERT_EQ(RunTool({"compress", folder.Path("plain"), folder.Path("packed")}).exitCode, 0);
+  platform::TempFolder folder;
+  testing::WriteFile(folder.Utf8File("plain"), codec::testing::RandomBytes(400000, 11));
+  ASSERT_EQ(RunTool({"compress", folder.Utf8File("plain"), folder.Utf8File("packed")}).exitCode, 0);
 
-  const RunResult result = RunTool({"info", folder.Path("packed")});
+  const RunResult result = RunTool({"info", folder.Utf8File("packed")});
 
   EXPECT_EQ(result.exitCode, kExitSuccess) << result.err;
   EXPECT_NE(result.out.find("plain bytes:  400000\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("widest code:  15 bits\n"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("flushes:      0\n"), std::string::npos) << result.out;
+}
+
+TEST(ReportTest, AReportThatCannotBeWrittenIsAnOutputError) {
+  platform::TempFolder folder;
+  testing::WriteFile(folder.Utf8File("payload"), codec::testing::PackCodes({{97, 9}, {256, 9}}));
+  for (const char* command : {"verify", "info"}) {
+    std::ostream unwritable(nullptr);  // every write fails, as on a full disk
+    std::ostringstream err;
+    const int exitCode =
+        ToolMain({"lzwpack", command, folder.Utf8File("payload")}, unwritable, err);
+    EXPECT_EQ(exitCode, kExitIoError) << command;
+    EXPECT_EQ(err.str(),
+              "lzwpack: standard output: write error: the report could not be written\n");
+  }
+}
+
+TEST(CommandLineTest, AnUnknownCommandIsNamedWithTheCommands) {
+  for (const char* word : {"bogus", "compres", "Verify"}) {
+    const RunResult result = RunTool({word, "a", "b"});
+    EXPECT_EQ(result.exitCode, kExitUsage);
+    EXPECT_EQ(result.err.rfind(std::string("lzwpack: unknown command '") + word +
+                                   "'; the commands are compress, expand, verify, info\n",
+                               0),
+              0u)
+        << result.err;
+  }
 }
 
 TEST(CommandLineTest, UsageErrorsAndHelp) {

@@ -8,6 +8,7 @@
 
 #include "codec/lzw_format.h"
 #include "codec/testing/codec_harness.h"
+#include "platform/temp_folder.h"
 #include "tools/lzwpack/commands.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/tests/payload_files.h"
@@ -36,8 +37,8 @@ class VerifyTest : public ::testing::TestWithParam<VerifyCase> {};
 
 TEST_P(VerifyTest, NamesOffsetAndReason) {
   const VerifyCase& c = GetParam();
-  testing::ScratchFolder folder;
-  const std::string path = folder.Path("payload.lzw");
+  platform::TempFolder folder;
+  const std::string path = folder.Utf8File("payload.lzw");
   testing::WriteFile(path, c.payload);
   std::ostringstream out;
   std::ostringstream err;
@@ -148,8 +149,8 @@ TEST(VerifyLargePayload, NamesTheByteOfDamageAroundReadAheadRefills) {
                      "byte offset " + std::to_string(index * 9 / 8) +
                          ": code 300 is above the next free code 260"});
   }
-  testing::ScratchFolder folder;
-  const std::string path = folder.Path("payload.lzw");
+  platform::TempFolder folder;
+  const std::string path = folder.Utf8File("payload.lzw");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::WriteFile(path, c.payload);
@@ -165,8 +166,8 @@ TEST(VerifyLargePayload, NamesTheByteOfDamageAroundReadAheadRefills) {
 }
 
 TEST(VerifyMissingInput, IsAnInputError) {
-  testing::ScratchFolder folder;
-  const std::string path = folder.Path("missing.lzw");
+  platform::TempFolder folder;
+  const std::string path = folder.Utf8File("missing.lzw");
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunVerify(path, out, err), kExitIoError);
