@@ -2,6 +2,7 @@
 
 #include "bootstrap/bootstrap_literals.h"
 #include "bootstrap/fatal_messages.h"
+#include "codec/payload_check.h"
 #include "registry/settings_registry.h"
 #include "stream/expand_stream.h"
 #include "stream/resource_stream.h"
@@ -20,10 +21,12 @@ constexpr int kNoFailure = 0;
 class BootstrapSequence {
  public:
   BootstrapSequence(BootstrapServices& platformServices, platform::FileSystem& files,
-                    registry::RegistryApi& registryApi, platform::ModuleHandle module)
+                    registry::RegistryApi& registryApi, platform::ModuleHandle module,
+                    const WrapSettings& recorded)
       : services(platformServices),
         fileSystem(files),
         instance(module),
+        wrapSettings(recorded),
         settings(registryApi),
         source(files),
         destination(files) {}
@@ -81,7 +84,10 @@ class BootstrapSequence {
 
     int failure = kNoFailure;
     if (source.IsOpen() && destination.IsOpen()) {
-      if (stream::ExpandStream(&destination, &source) != 0) failure = ShowFatal(INS004, nullptr);
+      // A damaged payload is never expanded, let alone started.
+      if (!PayloadPassesCheck() || stream::ExpandStream(&destination, &source) != 0) {
+        failure = ShowFatal(INS004, nullptr);
+      }
     }
     if (source.IsOpen()) {
       source.Close();
@@ -95,6 +101,15 @@ class BootstrapSequence {
       if (failure == kNoFailure) failure = destinationFailure;
     }
     return failure;
+  }
+
+  // The stored payload against the size and check value that the tool recorded; a program
+  // without them has only the decoder's own checks.
+  bool PayloadPassesCheck() const {
+    if ((wrapSettings.flags & kPayloadCheckRecorded) == 0) return true;
+    const platform::ResourceBytes stored = source.StoredBytes();
+    return stored.size == wrapSettings.payloadSize &&
+           codec::Crc32(stored.data, stored.size) == wrapSettings.payloadCheck;
   }
 
   // A launcher thread that cannot be started counts as a failed launch: nobody would set the
@@ -136,7 +151,7 @@ class BootstrapSequence {
   }
 
   int ShowFatal(FatalCode code, WindowHandle owner) {
-    const FatalMessage message = ComposeFatalMessage(code);
+    const FatalMessage message = ComposeFatalMessage(code, wrapSettings.supportAddress);
     services.ShowMessage(owner, message.text, message.caption, message.flags);
     return code;
   }
@@ -144,6 +159,7 @@ class BootstrapSequence {
   BootstrapServices& services;
   platform::FileSystem& fileSystem;
   platform::ModuleHandle instance;
+  const WrapSettings& wrapSettings;
   // Constructed in this order and destroyed in the reverse one.
   registry::SettingsRegistry settings;
   stream::ResourceStream source;
@@ -156,8 +172,9 @@ class BootstrapSequence {
 }  // namespace
 
 int RunBootstrap(BootstrapServices& services, platform::FileSystem& fileSystem,
-                 registry::RegistryApi& registryApi, platform::ModuleHandle instance) {
-  BootstrapSequence sequence(services, fileSystem, registryApi, instance);
+                 registry::RegistryApi& registryApi, platform::ModuleHandle instance,
+                 const WrapSettings& wrapSettings) {
+  BootstrapSequence sequence(services, fileSystem, registryApi, instance, wrapSettings);
   return sequence.Run();
 }
 

@@ -13,6 +13,7 @@
 #include "bootstrap/testing/call_journal.h"
 #include "bootstrap/testing/recording_services.h"
 #include "codec/codec_memory.h"
+#include "codec/payload_check.h"
 #include "codec/testing/codec_harness.h"
 #include "platform/alloc_notice.h"
 #include "platform/memory_file_system.h"
@@ -35,10 +36,23 @@ const std::u16string kExpanded = u"c:\\ZENTTEMP\\ZivEderavo.exe";
 const std::u16string kRegistrationKey = u"Software\\Quorlith\\NOVRASKwyxicon\\Registration";
 const std::u16string kInstallationKey = u"Software\\Quorlith\\NOVRASKwyxicon\\Installation";
 const std::u16string kVendorKey = u"Software\\Quorlith";
+const std::u16string kVendorAddress = u"help@vendor.example";
 const std::u16string kSupportLine =
-    u"\n\nFor Assistance: Contact " + Utf8ToWide(EXPECTED_SUPPORT_ADDRESS) + u" - Report ERROR: ";
+    u"\n\nFor Assistance: Contact " + kVendorAddress + u" - Report ERROR: ";
 
 using stream::testing::Compress;
+
+// The settings that the wrapping tool records for a program carrying payload.
+WrapSettings RecordedFor(const std::vector<uint8_t>& payload) {
+  WrapSettings settings = {};
+  std::copy(std::begin(kWrapSettingsMarker), std::end(kWrapSettingsMarker), settings.marker);
+  settings.layout = kWrapSettingsLayout;
+  settings.flags = kPayloadCheckRecorded;
+  settings.payloadSize = static_cast<uint32_t>(payload.size());
+  settings.payloadCheck = codec::Crc32(payload.data(), payload.size());
+  std::copy(kVendorAddress.begin(), kVendorAddress.end(), settings.supportAddress);
+  return settings;
+}
 
 // A setup program of a few blocks, starting as every Windows program does.
 std::vector<uint8_t> SetupProgramBytes() {
@@ -95,7 +109,7 @@ class BootstrapSequenceTest : public ::testing::Test {
   }
 
   int Run() {
-    const int exitCode = RunBootstrap(services, fileSystem, registryApi, instance);
+    const int exitCode = RunBootstrap(services, fileSystem, registryApi, instance, wrap);
     journal.Collect();
     return exitCode;
   }
@@ -138,6 +152,7 @@ class BootstrapSequenceTest : public ::testing::Test {
   }
 
   const std::vector<uint8_t> plain = SetupProgramBytes();
+  WrapSettings wrap = RecordedFor(Compress(plain));
   platform::ModuleHandle instance = reinterpret_cast<platform::ModuleHandle>(0x400000);
   MemoryFileSystem files;
   registry::testing::MemoryRegistry keys;
@@ -377,6 +392,18 @@ const FatalCase kFatalCases[] = {
      Dialog::kMadeThenDestroyed,
      WorkingFolder::kLeft,
      ExpandedFileOf(kAnySize),
+     TemporaryFolderSetting::kLeftTrue},
+    {"PayloadFailsItsCheck",
+     [](FatalOutcomeTest& test) {
+       std::vector<uint8_t> payload = Compress(test.plain);
+       payload[payload.size() / 3] ^= 0x10;
+       test.files.AddResource(test.instance, u"ZIVEDERAVO.EXE", u"COMPRESSED", payload);
+     },
+     {"INS004"},
+     INS004,
+     Dialog::kMadeThenDestroyed,
+     WorkingFolder::kLeft,
+     ExpandedFileOf(0),
      TemporaryFolderSetting::kLeftTrue},
     {"CodecCannotBeAttached",
      [](FatalOutcomeTest&) {

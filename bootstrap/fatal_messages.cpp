@@ -1,16 +1,11 @@
 #include "bootstrap/fatal_messages.h"
 
-#ifndef SUPPORT_ADDRESS
-#define SUPPORT_ADDRESS "support@quorlith.example"
-#endif
-
 namespace bootstrap {
 namespace {
 
-// Ends with the code's fixed part; the code's digit follows.
-constexpr WideChar kSupportLine[] =
-    u"\n\nFor Assistance: Contact " SUPPORT_ADDRESS " - Report ERROR: INS00";
-static_assert(sizeof(SUPPORT_ADDRESS) <= 160, "the support address must fit every message");
+// The support line around the vendor's address; the code's digit follows the second part.
+constexpr WideChar kSupportLineStart[] = u"\n\nFor Assistance: Contact ";
+constexpr WideChar kSupportLineEnd[] = u" - Report ERROR: INS00";
 
 struct FatalMessageRow {
   const WideChar* headline;
@@ -37,14 +32,18 @@ constexpr FatalMessageRow kFatalMessages[] = {
 
 }  // namespace
 
-FatalMessage ComposeFatalMessage(FatalCode code) {
+FatalMessage ComposeFatalMessage(FatalCode code, const WideChar* supportAddress) {
   const FatalMessageRow& row = kFatalMessages[code - INS001];
   FatalMessage message;
   message.caption = row.caption;
   message.flags = row.flags;
   const WideChar digit[] = {static_cast<WideChar>(u'0' + code), 0};
+  // Every part fits: the longest headline, the line and an address of the most units the tool
+  // records stay well within the buffer.
   WideCopyBounded(message.text, kFatalTextUnits, row.headline);
-  WideAppendBounded(message.text, kFatalTextUnits, kSupportLine);
+  WideAppendBounded(message.text, kFatalTextUnits, kSupportLineStart);
+  WideAppendBounded(message.text, kFatalTextUnits, supportAddress);
+  WideAppendBounded(message.text, kFatalTextUnits, kSupportLineEnd);
   WideAppendBounded(message.text, kFatalTextUnits, digit);
   return message;
 }

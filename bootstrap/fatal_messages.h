@@ -30,7 +30,8 @@ struct FatalMessage {
   uint32_t flags;
 };
 
-// The support line is kept once and joined to each headline when the message is shown.
-FatalMessage ComposeFatalMessage(FatalCode code);
+// The support line, with the vendor's address, is joined to each headline when the message is
+// shown.
+FatalMessage ComposeFatalMessage(FatalCode code, const WideChar* supportAddress);
 
 }  // namespace bootstrap

@@ -20,6 +20,8 @@ class ResourceStream : public FileStream {
   uint8_t Close() override;
   uint8_t Read(void* buffer, int32_t length, int32_t* count) override;
   uint32_t ReadBits(int32_t bits) override;
+  // The resource's stored bytes, in place; none outside resource mode.
+  platform::ResourceBytes StoredBytes() const { return {resourceData, resourceSize}; }
   // A resource lies in memory: the decoder reads it in place, without a call per code.
   bool LendBits(codec::MemoryBits* window) override;
   void TakeBackBits(const codec::MemoryBits& window) override;

@@ -8,6 +8,7 @@
 #include "bootstrap/bootstrap_literals.h"
 #include "bootstrap/fatal_messages.h"
 #include "bootstrap/win32/progress_dialog.h"
+#include "bootstrap/wrap_settings.h"
 #include "platform/win32/api_text.h"
 
 namespace bootstrap {
@@ -38,7 +39,7 @@ void LaunchAndWait() {
     // handle returns from the wait at once.
     WaitForSingleObject(launch.hProcess, INFINITE);
   } else {
-    const FatalMessage message = ComposeFatalMessage(INS007);
+    const FatalMessage message = ComposeFatalMessage(INS007, ProgramWrapSettings().supportAddress);
     MessageBoxW(progressDialog, platform::ApiText(message.text), platform::ApiText(message.caption),
                 message.flags);
     launchFailed.store(true);

@@ -11,5 +11,6 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   bootstrap::Win32BootstrapServices services;
   return bootstrap::RunBootstrap(services, platform::DefaultFileSystem(),
-                                 registry::DefaultRegistry(), instance);
+                                 registry::DefaultRegistry(), instance,
+                                 bootstrap::ProgramWrapSettings());
 }

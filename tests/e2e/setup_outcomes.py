@@ -242,6 +242,19 @@ def payload_damaged(session, args, failures):
     check_temp_setting_only(failures, session)
 
 
+def payload_fails_check(session, args, failures):
+    """A payload that fails its recorded check is never expanded, let alone started."""
+    run = session.run(args.program)
+    failures.equal(run.exit_code, 4, "exit code")
+    check_boxes(failures, run, [4], args.support_address)
+    expanded = session.drive_c("ZENTTEMP", "ZivEderavo.exe")
+    failures.check(os.path.isfile(expanded) and os.path.getsize(expanded) == 0,
+                   "c:\\ZENTTEMP\\ZivEderavo.exe is not left empty")
+    failures.check(not os.path.exists(session.drive_c("QuorlithDemo")),
+                   "the damaged setup program was started")
+    check_temp_setting_only(failures, session)
+
+
 def payload_not_a_program(session, args, failures):
     run = session.run(args.program)
     failures.equal(run.exit_code, 7, "exit code")
@@ -262,6 +275,7 @@ SCENARIOS = {
     "payload-missing": payload_missing,
     "nothing-opens": nothing_opens,
     "payload-damaged": payload_damaged,
+    "payload-fails-check": payload_fails_check,
     "payload-not-a-program": payload_not_a_program,
 }
 

@@ -38,7 +38,7 @@ bool ReportUnknownCommand(const std::vector<std::string>& arguments,
 int ToolMain(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   CLI::App app{
       "Compresses, expands, verifies and describes payloads of the setup bootstrapper's "
-      "LZW format.",
+      "LZW format, and wraps a setup program into the bootstrapper.",
       "lzwpack"};
   app.require_subcommand(1, 1);
   // On Windows CLI11 would take "/name" for an option; here it is always a path.
@@ -66,7 +66,26 @@ int ToolMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   info->add_option("IN", infoInput, "payload file, - for standard input")->required();
   info->footer(kExitCodesText);
 
-  if (ReportUnknownCommand(arguments, {compress, expand, verify, info}, err)) return kExitUsage;
+  WrapArguments wrapArguments;
+  CLI::App* wrap = app.add_subcommand(
+      "wrap",
+      "make a setup program OUT from the bootstrapper stub, the setup program SETUP and further "
+      "files: each compressed and carried as a resource, SETUP checked before it is started");
+  wrap->add_option("SETUP", wrapArguments.setup, "the vendor's setup program (a Windows program)")
+      ->required();
+  wrap->add_option("FILE", wrapArguments.files,
+                   "further files, stored under their file names in upper case");
+  wrap->add_option("-o,--output", wrapArguments.output, "the setup program to write")->required();
+  wrap->add_option("--support", wrapArguments.supportAddress,
+                   "the support address shown in every fatal message (default: the stub's)");
+  wrap->add_option("--stub", wrapArguments.stub,
+                   "the bootstrapper stub (default: setup-stub.exe installed with lzwpack)");
+  wrap->add_flag("-f,--force", wrapArguments.replaceExisting, "replace an existing OUT");
+  wrap->footer(kExitCodesText);
+
+  if (ReportUnknownCommand(arguments, {compress, expand, verify, info, wrap}, err)) {
+    return kExitUsage;
+  }
 
   // CLI11 reports parse errors and requests for help as exceptions; they end here.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - 1);
@@ -80,6 +99,7 @@ int ToolMain(const std::vector<std::string>& arguments, std::ostream& out, std::
   if (compress->parsed()) return RunCompress(compressArguments, err);
   if (expand->parsed()) return RunExpand(expandArguments, err);
   if (verify->parsed()) return RunVerify(verifyInput, out, err);
+  if (wrap->parsed()) return RunWrap(wrapArguments, err);
   return RunInfo(infoInput, out, err);
 }
 

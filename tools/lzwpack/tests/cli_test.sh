@@ -60,7 +60,7 @@ check "no command" 2 $?
 lzw compress onlyone 2>/dev/null
 check "missing operand" 2 $?
 lzw bogus a b 2>"$work/err"
-check "unknown command" "2 lzwpack: unknown command 'bogus'; the commands are compress, expand, verify, info" \
+check "unknown command" "2 lzwpack: unknown command 'bogus'; the commands are compress, expand, verify, info, wrap" \
   "$? $(head -n 1 "$work/err")"
 
 # Damaged input: 1, the message names the file and the offset, nothing on standard output.

@@ -207,7 +207,7 @@ TEST(CommandLineTest, AnUnknownCommandIsNamedWithTheCommands) {
     const RunResult result = RunTool({word, "a", "b"});
     EXPECT_EQ(result.exitCode, kExitUsage);
     EXPECT_EQ(result.err.rfind(std::string("lzwpack: unknown command '") + word +
-                                   "'; the commands are compress, expand, verify, info\n",
+                                   "'; the commands are compress, expand, verify, info, wrap\n",
                                0),
               0u)
         << result.err;
