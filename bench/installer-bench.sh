@@ -11,13 +11,16 @@ stamp_variable_value=""  # the Windows path of the stamp file, handed to the set
 bench_setup() {
   "$repo/scripts/install-deps"
   for tool in cmake ninja wine wineserver makensis Xvfb i686-w64-mingw32-g++-posix; do
-    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
+    if ! command -v "$tool" >/dev/null; then
+      echo "missing $tool: run scripts/install-deps (makensis: apt-get install nsis)" >&2
+      exit 1
+    fi
   done
   mkdir -p "$work"
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/installer-bench.XXXXXX")
   # shellcheck source=scripts/virtual-display
   source "$repo/scripts/virtual-display"
-  trap bench_cleanup EXIT
+  trap bench_cleanup EXIT  # stops the display too, in place of the trap the display set
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/installer-bench.XXXXXX")
   export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
   if [ -z "${WINE_TEMPLATE_PREFIX:-}" ] || [ ! -f "$WINE_TEMPLATE_PREFIX/system.reg" ]; then
     echo "== making a template Wine prefix"
@@ -30,7 +33,7 @@ bench_setup() {
 
 bench_cleanup() {
   end_prefix
-  rm -rf "$scratch"
+  [ -n "${scratch:-}" ] && rm -rf "$scratch"
   stop_virtual_display
 }
 
