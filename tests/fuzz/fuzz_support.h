@@ -23,8 +23,9 @@ struct Decoded {
   codec::DecodeReport report;
 };
 
-// Decodes bytes through a ResourceStream over them, as the bootstrap expands its payload.
-inline Decoded DecodeFromMemory(const uint8_t* data, size_t size) {
+// Decodes bytes through a ResourceStream over them, as the bootstrap expands its payload, in
+// reads of readSize bytes (1 takes every byte through the decoder's step-by-step path).
+inline Decoded DecodeFromMemory(const uint8_t* data, size_t size, int32_t readSize = 2048) {
   platform::MemoryFileSystem files;
   const auto module = reinterpret_cast<platform::ModuleHandle>(0x1000);
   files.AddResource(module, u"PAYLOAD", u"COMPRESSED", std::vector<uint8_t>(data, data + size));
@@ -35,8 +36,8 @@ inline Decoded DecodeFromMemory(const uint8_t* data, size_t size) {
   uint8_t block[2048];
   for (;;) {
     int32_t count = -1;
-    stream.Read(block, sizeof block, &count);
-    if (count < 0 || count > static_cast<int32_t>(sizeof block)) Fail("read count out of range");
+    stream.Read(block, readSize, &count);
+    if (count < 0 || count > readSize) Fail("read count out of range");
     if (count == 0) break;
     decoded.plain.insert(decoded.plain.end(), block, block + count);
   }

@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (report.stop != codec::DecodeStop::kInputEnded && report.bitsRead > size * 8) {
     fuzzing::Fail("codes read beyond the input");
   }
-  const fuzzing::Decoded second = fuzzing::DecodeFromMemory(data, size);
+  // Byte by byte, every string longer than a byte goes the step-by-step way: both must agree.
+  const fuzzing::Decoded second = fuzzing::DecodeFromMemory(data, size, 1);
   if (first.plain != second.plain || first.report.stop != second.report.stop ||
       first.report.bitOffset != second.report.bitOffset) {
-    fuzzing::Fail("decoding is not repeatable");
+    fuzzing::Fail("decoding in blocks and byte by byte differ");
   }
   return 0;
 }
