@@ -125,7 +125,7 @@ bool ResourceNameOf(const std::string& path, std::u16string* name, Failure* fail
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   bool plain = !base.empty() && base != "." && base != ".." && base.size() <= 255;
   for (const char c : base) {
-    plain = plain && c > 0x20 && c < 0x7F && std::strchr(":*?\"<>|", c) == nullptr;
+    plain = plain && c >= 0x20 && c < 0x7F && std::strchr(":*?\"<>|", c) == nullptr;
   }
   if (!plain) {
     *failure = {path, "its file name is not a plain file name of printable characters", kExitUsage};
