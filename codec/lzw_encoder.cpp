@@ -157,7 +157,13 @@ void LzwCodec::EncodeBytes(BitSink* sink, const uint8_t* bytes, int32_t length) 
   for (; index < length; ++index) {
     const uint8_t character = bytes[index];
     if (FindString(&prefix, &place, character)) continue;
-    EmitDefinedString(writer, prefix, character);
+    if (nextCode < widthLimit) {
+      // The common case, inline: the definition neither fills the width nor the block.
+      ++nextCode;
+      writer.Put(prefix, codeWidth);
+    } else {
+      EmitDefinedString(writer, prefix, character);
+    }
     prefix = character;
     place = LiteralPlace(character);
   }
