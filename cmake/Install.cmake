@@ -40,7 +40,7 @@ else()
   if(BUNDLED_STUB)
     install(FILES ${BUNDLED_STUB} DESTINATION ${CMAKE_INSTALL_DATADIR}/lzwpack
             RENAME setup-stub.exe)
-  else()
+  elseif(LZWPACK_BUILD_STUB)
     message(WARNING "No bootstrapper stub: lzwpack is installed without one and wraps only with "
                     "--stub. Install mingw-w64 or give a prebuilt one with -DLZWPACK_STUB=path.")
   endif()

@@ -10,7 +10,8 @@ run-wrapped  installs the native build into a temporary prefix, wraps there with
              runs the result under Wine: the demo installs, and a provoked fatal message names the
              support address chosen at wrapping.
 same-bytes   the Linux tool (twice) and lzwpack.exe installed from the Windows build, under Wine
-             with the stub beside it, wrap the same inputs into the same bytes.
+             with the stub beside it, wrap the same inputs into the same bytes; so does the
+             installed Linux tool with the stub shipped with it, built by the native build.
 """
 
 import argparse
@@ -91,6 +92,12 @@ def same_bytes(args, work, failures):
     failures.check(first == second, "two runs of the Linux tool gave different bytes")
     failures.check(first == under_wine,
                    "lzwpack.exe under Wine gave other bytes than the Linux tool")
+    native_prefix = os.path.join(work, "native-prefix")
+    install(args.native_build, native_prefix)
+    installed = wrap([os.path.join(native_prefix, "bin", "lzwpack"), "wrap", *wrap_arguments],
+                     work, "installed.exe")
+    failures.check(installed == under_wine, "the installed Linux tool, with the stub shipped "
+                   "with it, gave other bytes than lzwpack.exe with the Windows build's stub")
 
 
 COMMANDS = {"run-wrapped": run_wrapped, "same-bytes": same_bytes}
