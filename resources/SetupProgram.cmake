@@ -16,14 +16,18 @@ function(add_bootstrapper_stub target)
 endfunction()
 
 # wrap_setup_program(<target> SETUP <file> [SETUP_TARGET <target>] [FILES <files...>]
-#                    [SUPPORT <address>] [STUB <stub target>])
+#                    [SUPPORT <address>] [STUB <stub target>]
+#                    [SIGN_CERTIFICATE <file> SIGN_KEY <file> [SIGN_TIME <seconds>]])
 #
 # Makes <target>.exe in the build's program folder with the host lzwpack wrap, exactly as a vendor
 # makes a setup program: the stub (default setup_stub) with SETUP stored as "ZIVEDERAVO.EXE" and
 # every further file under its own file name in upper case. SETUP_TARGET names a program of this
-# build that SETUP is the file of.
+# build that SETUP is the file of. With a certificate and key, osslsigncode signs the wrapped
+# program, without a timestamp server; SIGN_TIME fixes the signing time the signature records, so
+# that a rebuild gives the same bytes.
 function(wrap_setup_program target)
-  cmake_parse_arguments(ARG "" "SETUP;SETUP_TARGET;SUPPORT;STUB" "FILES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SETUP;SETUP_TARGET;SUPPORT;STUB;SIGN_CERTIFICATE;SIGN_KEY;SIGN_TIME"
+                        "FILES" ${ARGN})
   if(NOT ARG_STUB)
     set(ARG_STUB setup_stub)
   endif()
@@ -33,11 +37,27 @@ function(wrap_setup_program target)
     set(support --support ${ARG_SUPPORT})
   endif()
   set(lzwpack ${CMAKE_BINARY_DIR}/host-tools/bin/lzwpack)  # built by resources/CMakeLists.txt
+  set(wrapped ${output})
+  set(sign_command "")
+  if(ARG_SIGN_CERTIFICATE)
+    find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+    set(wrapped ${CMAKE_CURRENT_BINARY_DIR}/${target}-unsigned.exe)
+    set(signing_time "")
+    if(ARG_SIGN_TIME)
+      set(signing_time -time ${ARG_SIGN_TIME})
+    endif()
+    set(sign_command
+        COMMAND ${CMAKE_COMMAND} -E remove -f ${output}
+        COMMAND ${OSSLSIGNCODE} sign -certs ${ARG_SIGN_CERTIFICATE} -key ${ARG_SIGN_KEY}
+                ${signing_time} -in ${wrapped} -out ${output})
+  endif()
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${lzwpack} wrap -f ${ARG_SETUP} ${ARG_FILES} ${support}
-            --stub $<TARGET_FILE:${ARG_STUB}> -o ${output}
+            --stub $<TARGET_FILE:${ARG_STUB}> -o ${wrapped}
+    ${sign_command}
     DEPENDS ${ARG_SETUP} ${ARG_FILES} ${ARG_SETUP_TARGET} ${ARG_STUB} ${lzwpack} host_tools
+            ${ARG_SIGN_CERTIFICATE} ${ARG_SIGN_KEY}
     COMMENT "Wrapping ${target}.exe"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
