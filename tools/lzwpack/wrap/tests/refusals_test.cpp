@@ -118,6 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                     WrapError::kSigned, "sign the result"},
         RefusalCase{"Overlay", [](auto& image, auto&) { image.resize(image.size() + 13, 0xAA); },
                     WrapError::kOverlay, "13 bytes after its last section"},
+        RefusalCase{"SectionDataReachesIntoTheResources",
+                    [](auto& image, auto&) {
+                      const PeLayout pe = ReadPeLayout(ByteView(image)).Value();
+                      const SectionHeader& resources = pe.sections[pe.resourceSection];
+                      const SectionHeader& before = pe.sections[pe.resourceSection - 1];
+                      Write32(
+                          &image[before.headerOffset + 16],
+                          resources.pointerToRawData - before.pointerToRawData + pe.fileAlignment);
+                    },
+                    WrapError::kInconsistentHeaders, "overlaps the resource section's"},
+        RefusalCase{"ResourceDataInTheHeaders",
+                    [](auto& image, auto&) {
+                      const PeLayout pe = ReadPeLayout(ByteView(image)).Value();
+                      const SectionHeader& resources = pe.sections[pe.resourceSection];
+                      Write32(&image[resources.headerOffset + 20], pe.fileAlignment);
+                    },
+                    WrapError::kInconsistentHeaders, "overlaps the program's headers"},
         RefusalCase{"ResourcesInTheFirstSection",
                     [](auto& image, const Landmarks& at) {
                       Write32(&image[at.optionalHeader + 96 + 8 * 2], at.firstSectionRva);
