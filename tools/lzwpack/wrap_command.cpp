@@ -191,20 +191,13 @@ void RecordSettings(std::vector<uint8_t>* stub, const std::vector<uint8_t>& setu
   std::memcpy(&(*stub)[offset], &settings, sizeof settings);
 }
 
-bool WriteOutput(ToolFileSystem& files, const WrapArguments& arguments,
-                 const std::vector<uint8_t>& image, std::ostream& err, int* exitCode) {
-  OutputFile output(files, Utf8ToWide(arguments.output), arguments.replaceExisting);
-  std::string reason;
-  if (!output.Prepare(platform::kInvalidFileHandle, &reason)) {
-    *exitCode = ReportFailure(err, arguments.output, true, reason, kExitIoError);
-    return false;
-  }
+int WriteOutput(ToolFileSystem& files, OutputFile& output, const WrapArguments& arguments,
+                const std::vector<uint8_t>& image, std::ostream& err) {
   stream::FileStream program(files);
   if (program.Create(output.WriteName().c_str()) != 0) {
-    *exitCode = ReportFailure(err, arguments.output, true,
-                              "cannot create: " + platform::DescribeIoStatus(files.OpenFailure()),
-                              kExitIoError);
-    return false;
+    return ReportFailure(err, arguments.output, true,
+                         "cannot create: " + platform::DescribeIoStatus(files.OpenFailure()),
+                         kExitIoError);
   }
   bool writeFailed = false;
   constexpr size_t kBlock = 1 << 20;
@@ -213,8 +206,7 @@ bool WriteOutput(ToolFileSystem& files, const WrapArguments& arguments,
     writeFailed = program.Write(image.data() + offset, static_cast<int32_t>(length)) != 0;
   }
   writeFailed = (program.Close() != 0) || writeFailed;
-  *exitCode = FinishOutput(files, output, writeFailed, arguments.output, err);
-  return *exitCode == kExitSuccess;
+  return FinishOutput(files, output, writeFailed, arguments.output, err);
 }
 
 int Wrap(const WrapArguments& arguments, std::ostream& err) {
@@ -251,6 +243,13 @@ int Wrap(const WrapArguments& arguments, std::ostream& err) {
     return fail();
   }
 
+  // An output that may not be written is refused before any work is done.
+  OutputFile output(files, Utf8ToWide(arguments.output), arguments.replaceExisting);
+  std::string reason;
+  if (!output.Prepare(platform::kInvalidFileHandle, &reason)) {
+    return ReportFailure(err, arguments.output, true, reason, kExitIoError);
+  }
+
   std::vector<Payload> payloads;
   if (!CompressFile(files, arguments.setup, kSetupResourceName, true, &payloads, &failure)) {
     return fail();
@@ -277,9 +276,7 @@ int Wrap(const WrapArguments& arguments, std::ostream& err) {
     failure = {stubPath, image.Failure().reason, kExitDamagedInput};
     return fail();
   }
-  int exitCode = kExitSuccess;
-  WriteOutput(files, arguments, image.Value(), err, &exitCode);
-  return exitCode;
+  return WriteOutput(files, output, arguments, image.Value(), err);
 }
 
 }  // namespace
