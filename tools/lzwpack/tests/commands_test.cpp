@@ -110,6 +110,21 @@ TEST(OutputTest, DamagedInputLeavesNoOutput) {
            ": the data ends before END_OF_STREAM"},
       {"bad", codec::testing::PackCodes({{97, 9}, {98, 9}, {300, 9}, {256, 9}}),
        "damaged or truncated: byte offset 2: code 300 is above the next free code 260"},
+      // A flipped bit that turns a code into an early END_OF_STREAM: "ab", then data.
+      {"early_end",
+       {0x30, 0x98, 0xA0, 0x06, 0x33, 0x21, 0x94, 0xCC, 0x67, 0x34, 0x40, 0x00},
+       "damaged or truncated: byte offset 3: the padding bits after END_OF_STREAM are not zero"},
+      {"two_payloads",
+       [&] {
+         Bytes twice = packed;
+         twice.insert(twice.end(), packed.begin(), packed.end());
+         return twice;
+       }(),
+       "damaged or truncated: byte offset " + std::to_string(packed.size()) + ": " +
+           std::to_string(packed.size()) + " byte(s) after END_OF_STREAM"},
+      {"padding",
+       {0x30, 0xC0, 0x01},
+       "damaged or truncated: byte offset 2: the padding bits after END_OF_STREAM are not zero"},
   };
   for (const auto& c : cases) {
     testing::WriteFile(folder.Utf8File("input"), c.payload);
