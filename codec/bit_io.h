@@ -12,11 +12,14 @@ namespace codec {
 // Input that lies in memory, read as codes by bit offset. This is the one reader of codes over
 // bytes in memory: a module resource, or a buffer that a file is read into.
 struct MemoryBits {
+  static constexpr int32_t kWidestTake = 25;  // the most bits taken in one step
+
   const uint8_t* data = nullptr;
   size_t size = 0;
   size_t bitOffset = 0;  // of the next bit to read, from data[0]'s most significant bit
 
-  // Takes the next bits (1 to 25) into *code; false, taking nothing, when fewer are left.
+  // Takes the next bits (1 to kWidestTake) into *code; false, taking nothing, when fewer are
+  // left.
   bool Take(int32_t bits, uint32_t* code) {
     const size_t byte = bitOffset >> 3;
     if (byte + 4 <= size) {

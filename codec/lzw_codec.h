@@ -91,9 +91,10 @@ class LzwCodec {
   // Records why decoding stopped; returns false. StopAt places it at the code read last.
   bool Stop(DecodeStop reason);
   bool StopAt(const CodeReader& reader, uint32_t code, DecodeStop reason);
-  // Recent output, for copying a string where it last appeared instead of walking its chain.
+  // The common case between two strings, codes taken straight from a lent window.
   int32_t DecodeRun(MemoryBits& window, uint8_t* buffer, int32_t count, int32_t length,
                     uint32_t callStart);
+  // Recent output, for copying a string where it last appeared instead of walking its chain.
   bool CopyFromHistory(uint8_t* target, uint32_t room, const uint8_t* callOutput,
                        uint32_t callStart, uint32_t start, int32_t length) const;
   void AppendHistory(const uint8_t* bytes, int32_t length);

@@ -6,7 +6,6 @@ namespace stream {
 namespace {
 constexpr WideChar kOwnModulePrefix[] = u"RSC://";
 constexpr size_t kOwnModulePrefixLength = 6;
-constexpr int32_t kWidestTake = 25;  // the most bits MemoryBits takes in one step
 }  // namespace
 
 ResourceStream::ResourceStream(platform::FileSystem& files) : FileStream(files) {}
@@ -66,7 +65,7 @@ uint32_t ResourceStream::ReadBits(int32_t bits) {
   if (!InResourceMode()) return FileStream::ReadBits(bits);
   codec::MemoryBits window{resourceData, resourceSize, BitOffset()};
   uint32_t code = 0;
-  if (bits <= kWidestTake && window.Take(bits, &code)) {
+  if (bits <= codec::MemoryBits::kWidestTake && window.Take(bits, &code)) {
     SetBitOffset(window.bitOffset);
     return code;
   }

@@ -6,7 +6,6 @@ namespace lzwpack {
 namespace {
 
 constexpr size_t kReadAheadSize = 1 << 16;
-constexpr int32_t kWidestTake = 25;  // the most bits MemoryBits takes in one step
 
 }  // namespace
 
@@ -21,7 +20,7 @@ uint8_t ReadAheadStream::Open(const WideChar* name, const WideChar*, platform::M
 }
 
 uint32_t ReadAheadStream::ReadBits(int32_t count) {
-  if (count > kWidestTake) {
+  if (count > codec::MemoryBits::kWidestTake) {
     const uint32_t high = ReadBits(count - 16);
     return high << 16 | ReadBits(16);
   }
