@@ -7,6 +7,7 @@
 #include "tools/lzwpack/command_messages.h"
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/move_into_place.h"
+#include "tools/lzwpack/path_parts.h"
 #include "tools/lzwpack/removal_on_signal.h"
 #include "tools/lzwpack/tool_file_system.h"
 
@@ -18,16 +19,6 @@ constexpr int kTemporaryNameAttempts = 100;
 
 bool Has(uint32_t attributes, uint32_t flag) {
   return (attributes & flag) != 0;
-}
-
-// The folder part of name, with its separator; empty for a name in the current folder.
-std::u16string FolderOf(const std::u16string& name) {
-#ifdef _WIN32
-  const size_t separator = name.find_last_of(u"/\\:");
-#else
-  const size_t separator = name.rfind(u'/');
-#endif
-  return separator == std::u16string::npos ? std::u16string() : name.substr(0, separator + 1);
 }
 
 // A short name nobody can guess ahead, so that it neither depends on the final name's length

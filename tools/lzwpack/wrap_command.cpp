@@ -16,6 +16,7 @@
 #include "tools/lzwpack/exit_codes.h"
 #include "tools/lzwpack/memory_compress.h"
 #include "tools/lzwpack/output_file.h"
+#include "tools/lzwpack/path_parts.h"
 #include "tools/lzwpack/tool_file_system.h"
 #include "tools/lzwpack/wrap/resource_image.h"
 
@@ -65,10 +66,8 @@ bool ReadWholeFile(ToolFileSystem& files, const std::string& name, std::vector<u
 
 // Beside the program, or in the share folder of the prefix it was installed into.
 std::string DefaultStub(ToolFileSystem& files) {
-  const std::string program = WideToUtf8(platform::ProgramPath().c_str());
-  const size_t slash = program.find_last_of("/\\");
-  if (slash == std::string::npos) return {};
-  const std::string folder = program.substr(0, slash + 1);
+  const std::string folder = WideToUtf8(FolderOf(platform::ProgramPath()).c_str());
+  if (folder.empty()) return {};
   for (const std::string& candidate :
        {folder + kStubFileName, folder + "../share/lzwpack/" + kStubFileName}) {
     if (files.FileAttributes(Utf8ToWide(candidate).c_str()) != platform::kInvalidFileAttributes) {
@@ -121,11 +120,10 @@ bool IsOurStub(const std::vector<uint8_t>& stub, const std::string& name, Failur
 // A further file is stored under its own name in upper case: a plain file name of printable
 // characters that Windows allows in one.
 bool ResourceNameOf(const std::string& path, std::u16string* name, Failure* failure) {
-  const size_t slash = path.find_last_of("/\\");
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base = WideToUtf8(FileNameOf(Utf8ToWide(path)).c_str());
   bool plain = !base.empty() && base != "." && base != ".." && base.size() <= 255;
   for (const char c : base) {
-    plain = plain && c >= 0x20 && c < 0x7F && std::strchr(":*?\"<>|", c) == nullptr;
+    plain = plain && c >= 0x20 && c < 0x7F && std::strchr("/\\:*?\"<>|", c) == nullptr;
   }
   if (!plain) {
     *failure = {path, "its file name is not a plain file name of printable characters", kExitUsage};
